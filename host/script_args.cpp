@@ -1,0 +1,39 @@
+#include "host/script_args.h"
+
+#include <cstring>
+
+namespace bm::host {
+
+namespace {
+
+bool CheckNul(const std::string& s, const char* function, int position, bool allowNul) {
+    if (allowNul || s.find('\0') == std::string::npos) return true;
+    PyErr_Format(PyExc_ValueError, "%s() argument %d must be str without null characters", function,
+                 position);
+    return false;
+}
+
+}  // namespace
+
+bool ArgBytes(PyObject* value, const char* function, int position, bool allowNul, std::string& out) {
+    if (PyBytes_Check(value)) {
+        out.assign(PyBytes_AS_STRING(value), static_cast<std::size_t>(PyBytes_GET_SIZE(value)));
+        return CheckNul(out, function, position, allowNul);
+    }
+    if (PyUnicode_Check(value)) {
+        PyObject* encoded = PyUnicode_AsLatin1String(value);
+        if (!encoded) return false;
+        out.assign(PyBytes_AS_STRING(encoded), static_cast<std::size_t>(PyBytes_GET_SIZE(encoded)));
+        Py_DECREF(encoded);
+        return CheckNul(out, function, position, allowNul);
+    }
+    PyErr_Format(PyExc_TypeError, "%s() argument %d must be str or bytes, not %.50s", function, position,
+                 Py_TYPE(value)->tp_name);
+    return false;
+}
+
+PyObject* Latin1Text(const char* data, Py_ssize_t size) {
+    return PyUnicode_DecodeLatin1(data, size, nullptr);
+}
+
+}  // namespace bm::host

@@ -1,0 +1,32 @@
+#pragma once
+#include <map>
+#include <string>
+
+#include "platform/memory_registry.h"
+#include "platform/platform.h"
+
+namespace bm::platform {
+
+// An in-memory platform: files are byte strings by path, both registry roots live in memory,
+// and the clock and user name are whatever the test sets.
+class FakePlatform : public Platform {
+public:
+    std::string executableDir() override { return exeDir; }
+    std::unique_ptr<MappedRegion> mapFile(const std::string& path) override;
+    Registry& registry(RegistryRoot root) override {
+        return root == RegistryRoot::CurrentUser ? currentUser : localMachine;
+    }
+    std::uint32_t clockMs() override { return clock; }
+    std::string userName() override { return user; }
+
+    void addFile(const std::string& path, std::basic_string<std::uint8_t> bytes) { files[path] = std::move(bytes); }
+
+    std::string exeDir = "/fake/bin/";
+    std::map<std::string, std::basic_string<std::uint8_t>> files;
+    MemoryRegistry currentUser;
+    MemoryRegistry localMachine;
+    std::uint32_t clock = 0;
+    std::string user = "player";
+};
+
+}  // namespace bm::platform

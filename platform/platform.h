@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/mapped_region.h"
+#include "platform/registry.h"
+
+namespace bm::platform {
+
+// Everything the host logic asks of the operating system. The real implementation lives in
+// posix_platform; tests use FakePlatform.
+class Platform {
+public:
+    virtual ~Platform() = default;
+    // Folder of the running executable, ending with '/'.
+    virtual std::string executableDir() = 0;
+    virtual std::unique_ptr<MappedRegion> mapFile(const std::string& path) = 0;
+    virtual Registry& registry(RegistryRoot root) = 0;
+    // Monotonic milliseconds, wrapping at 2^32.
+    virtual std::uint32_t clockMs() = 0;
+    // Login name of the process's user; empty when unknown.
+    virtual std::string userName() = 0;
+};
+
+}  // namespace bm::platform

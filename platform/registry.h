@@ -1,0 +1,32 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bm::platform {
+
+enum class RegistryRoot { CurrentUser, LocalMachine };
+
+// The registry value types the host reads and writes, with the Windows numbers.
+enum class RegistryType : std::uint32_t { String = 1, Binary = 3, Dword = 4 };
+
+struct RegistryValue {
+    RegistryType type = RegistryType::Binary;
+    std::vector<std::uint8_t> bytes;
+    bool operator==(const RegistryValue&) const = default;
+};
+
+// One registry root. Key paths use backslashes ("SOFTWARE\\Kestrelworks\\Brightmine")
+// and compare without regard to ASCII case, as the Windows registry does.
+class Registry {
+public:
+    virtual ~Registry() = default;
+    // Opens the key, creating it when missing; false when the root cannot be written or read.
+    virtual bool createKey(const std::string& key) = 0;
+    virtual std::optional<RegistryValue> query(const std::string& key, const std::string& name) = 0;
+    // Stores the value and persists it; false on failure.
+    virtual bool set(const std::string& key, const std::string& name, const RegistryValue& value) = 0;
+};
+
+}  // namespace bm::platform
