@@ -43,11 +43,12 @@ TEST(HostChecksum, EverySingleByteChangeOfAScoreRecordChangesIt) {
     }
 }
 
-TEST(HostChecksum, ChangesInTwoBytesCloserThan32ApartDoNotCancel) {
+TEST(HostChecksum, ChangesInTwoBytesDoNotCancelUnlessAMultipleOf32Apart) {
     const std::vector<std::uint8_t> record(72, 0x5a);
     const std::uint32_t original = HostChecksum(record);
     for (std::size_t first = 0; first < record.size(); ++first) {
-        for (std::size_t second = first + 1; second < record.size() && second < first + 32; ++second) {
+        for (std::size_t second = first + 1; second < record.size(); ++second) {
+            if ((second - first) % 32 == 0) continue;  // the step's period: such pairs can cancel
             for (unsigned change : {0x01u, 0x80u, 0xffu, 0x3cu}) {
                 std::vector<std::uint8_t> changed = record;
                 changed[first] ^= static_cast<std::uint8_t>(change);
