@@ -8,7 +8,8 @@ namespace bm::platform {
 
 enum class RegistryRoot { CurrentUser, LocalMachine };
 
-// The registry value types the host reads and writes, with the Windows numbers.
+// A registry value type by its Windows number. The host reads and writes the three named ones;
+// any other number found in a stored file is carried as it is, so that it is written back unchanged.
 enum class RegistryType : std::uint32_t { String = 1, Binary = 3, Dword = 4 };
 
 struct RegistryValue {

@@ -1,0 +1,110 @@
+#include "platform/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+
+namespace bm::platform {
+
+namespace {
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+bool IsFolder(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        ssize_t written = ::write(fd, data.data(), data.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// Flushes a folder's entries so that a rename inside it survives a crash. The rename has
+// happened either way, so a failure here changes nothing for the caller.
+void SyncFolder(const std::string& folder) {
+    FileDescriptor fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() >= 0) ::fsync(fd.get());
+}
+
+}  // namespace
+
+FileReadResult ReadWholeFile(const std::string& path, std::size_t maxSize) {
+    // Non-blocking, so that a FIFO placed at the path cannot hang the open.
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (fd.get() < 0) {
+        bool missing = errno == ENOENT || errno == ENOTDIR;
+        return {missing ? FileReadStatus::Missing : FileReadStatus::Failed, {}};
+    }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return {FileReadStatus::Failed, {}};
+    if (static_cast<std::uintmax_t>(st.st_size) > maxSize) return {FileReadStatus::TooLarge, {}};
+
+    std::string contents;
+    char buffer[16384];
+    for (;;) {
+        ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            return {FileReadStatus::Failed, {}};
+        }
+        if (count == 0) break;
+        // The file may have grown since fstat.
+        if (contents.size() + static_cast<std::size_t>(count) > maxSize) return {FileReadStatus::TooLarge, {}};
+        contents.append(buffer, static_cast<std::size_t>(count));
+    }
+    return {FileReadStatus::Read, std::move(contents)};
+}
+
+std::string ParentFolder(const std::string& path) {
+    auto slash = path.rfind('/');
+    if (slash == std::string::npos) return {};
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+bool CreateFolders(const std::string& folder, mode_t mode) {
+    if (folder.empty()) return false;
+    if (IsFolder(folder)) return true;
+    std::string parent = ParentFolder(folder);
+    if (!parent.empty() && parent != folder && !CreateFolders(parent, mode)) return false;
+    if (::mkdir(folder.c_str(), mode) != 0 && errno != EEXIST) return false;
+    return IsFolder(folder);
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view contents, mode_t mode) {
+    std::string temporary = path + ".XXXXXX";
+    int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    bool written = WriteAll(fd, contents) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    if (::close(fd) != 0) written = false;
+    if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    SyncFolder(ParentFolder(path));
+    return true;
+}
+
+}  // namespace bm::platform

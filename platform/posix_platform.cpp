@@ -1,0 +1,61 @@
+#include "platform/posix_platform.h"
+
+#include <time.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "platform/user_account.h"
+#include "platform/xdg_dirs.h"
+
+namespace bm::platform {
+
+namespace {
+
+constexpr const char* kRegistryFileBelowConfig = "/Kestrelworks/Brightmine.reg";
+
+// An empty config folder (home unknown) gives an empty path, which FileRegistry refuses,
+// rather than a path below the file system's root.
+std::string RegistryFilePath(const std::string& configFolder) {
+    return configFolder.empty() ? std::string() : configFolder + kRegistryFileBelowConfig;
+}
+
+}  // namespace
+
+std::string PosixPlatform::executableDir() {
+    std::vector<char> buffer(4096);
+    for (;;) {
+        ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (length < 0) return "./";
+        if (static_cast<std::size_t>(length) < buffer.size()) {
+            std::string path(buffer.data(), static_cast<std::size_t>(length));
+            return path.substr(0, path.rfind('/') + 1);
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+std::unique_ptr<MappedRegion> PosixPlatform::mapFile(const std::string& path) { return MapFileReadOnly(path); }
+
+Registry& PosixPlatform::registry(RegistryRoot root) {
+    if (root == RegistryRoot::CurrentUser) {
+        if (!currentUser_) currentUser_ = std::make_unique<FileRegistry>(RegistryFilePath(XdgConfigHome()), root);
+        return *currentUser_;
+    }
+    if (!localMachine_) localMachine_ = std::make_unique<FileRegistry>(RegistryFilePath(XdgConfigDir()), root);
+    return *localMachine_;
+}
+
+std::uint32_t PosixPlatform::clockMs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    auto ms = static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
+    return static_cast<std::uint32_t>(ms);
+}
+
+std::string PosixPlatform::userName() {
+    auto account = EffectiveUserAccount();
+    return account ? account->loginName : std::string();
+}
+
+}  // namespace bm::platform
