@@ -1,14 +1,12 @@
 #pragma once
 #include <array>
+#include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "host/storage_archive.h"
 #include "host/storage_file.h"
-
-namespace bm::platform {
-class Platform;
-}
 
 namespace bm::host {
 
@@ -18,8 +16,10 @@ public:
     static constexpr std::array<const char*, 3> kFileNames{"Distr.stg", "Lang.stg", "Brightmine.stg"};
     static constexpr std::size_t kRequiredSlot = 2;
 
-    // Opens the slots from the executable's folder; false when the product archive fails.
-    bool mount(platform::Platform& platform);
+    using FileMapper = std::function<std::unique_ptr<platform::MappedRegion>(const std::string& path)>;
+
+    // Opens the slots from `folder` (ending with a separator); false when the product archive fails.
+    bool mount(const std::string& folder, const FileMapper& mapFile);
     void close();
     StorageArchive& slot(std::size_t index) { return slots_[index]; }
 

@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace bm::host {
+
+// Little-endian reads that check their bounds in 64-bit arithmetic, so no offset or count taken
+// from a file can reach outside that file's bytes.
+class ByteReader {
+public:
+    explicit ByteReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+
+    bool contains(std::uint64_t offset, std::uint64_t length) const {
+        return offset <= bytes_.size() && length <= bytes_.size() - offset;
+    }
+    std::optional<std::uint8_t> u8(std::uint64_t offset) const {
+        if (!contains(offset, 1)) return std::nullopt;
+        return bytes_[offset];
+    }
+    std::optional<std::uint16_t> u16(std::uint64_t offset) const {
+        if (!contains(offset, 2)) return std::nullopt;
+        return static_cast<std::uint16_t>(bytes_[offset] | (bytes_[offset + 1] << 8));
+    }
+    std::optional<std::uint32_t> u32(std::uint64_t offset) const {
+        if (!contains(offset, 4)) return std::nullopt;
+        return static_cast<std::uint32_t>(bytes_[offset]) | (static_cast<std::uint32_t>(bytes_[offset + 1]) << 8) |
+               (static_cast<std::uint32_t>(bytes_[offset + 2]) << 16) |
+               (static_cast<std::uint32_t>(bytes_[offset + 3]) << 24);
+    }
+    // A sub-range, or an empty optional when it does not lie inside.
+    std::optional<std::span<const std::uint8_t>> range(std::uint64_t offset, std::uint64_t length) const {
+        if (!contains(offset, length)) return std::nullopt;
+        return bytes_.subspan(offset, length);
+    }
+    std::size_t size() const { return bytes_.size(); }
+
+private:
+    std::span<const std::uint8_t> bytes_;
+};
+
+}  // namespace bm::host

@@ -1,0 +1,185 @@
+#include "host/custom_import.h"
+
+#include <marshal.h>
+
+#include <array>
+#include <string>
+
+#include "host/script_args.h"
+#include "host/storage.h"
+
+namespace bm::host {
+
+namespace {
+
+// Compiled module files carry the interpreter's header before the marshalled code.
+constexpr std::size_t kCompiledHeaderSize = 16;
+
+// Counterparts of the modules the scripts may import without the archives, besides
+// sys.builtin_module_names.
+constexpr std::array<const char*, 19> kInterpreterModules{
+    "math", "cmath", "struct", "time", "itertools", "operator", "gc", "errno", "signal", "marshal",
+    "_weakref", "_sre", "io", "pickle", "builtins", "posix", "imp", "importlib", "sys"};
+
+struct ImporterState {
+    Storage* storage;
+    PyObject* interpreterImport;  // the interpreter's own __import__
+    PyObject* gameModules;        // names of the modules loaded from the archives
+};
+
+ImporterState* StateOf(PyObject* module) { return static_cast<ImporterState*>(PyModule_GetState(module)); }
+
+int ImporterTraverse(PyObject* module, visitproc visit, void* arg) {
+    ImporterState* state = StateOf(module);
+    if (!state) return 0;
+    Py_VISIT(state->interpreterImport);
+    Py_VISIT(state->gameModules);
+    return 0;
+}
+
+int ImporterClear(PyObject* module) {
+    ImporterState* state = StateOf(module);
+    if (!state) return 0;
+    Py_CLEAR(state->interpreterImport);
+    Py_CLEAR(state->gameModules);
+    return 0;
+}
+
+void ImporterFree(void* module) { ImporterClear(static_cast<PyObject*>(module)); }
+
+bool IsInterpreterModule(const std::string& name) {
+    for (const char* candidate : kInterpreterModules) {
+        if (name == candidate) return true;
+    }
+    PyObject* builtinNames = PySys_GetObject("builtin_module_names");  // borrowed
+    if (!builtinNames || !PyTuple_Check(builtinNames)) return false;
+    for (Py_ssize_t i = 0; i < PyTuple_GET_SIZE(builtinNames); ++i) {
+        PyObject* item = PyTuple_GET_ITEM(builtinNames, i);
+        if (PyUnicode_Check(item) && PyUnicode_CompareWithASCIIString(item, name.c_str()) == 0) return true;
+    }
+    return false;
+}
+
+// An import made from library code: its globals belong to a module that neither is __main__
+// nor came from the archives.
+bool IsLibraryCaller(ImporterState* state, PyObject* globals) {
+    if (!globals || !PyDict_Check(globals)) return false;
+    PyObject* caller = PyDict_GetItemString(globals, "__name__");  // borrowed
+    if (!caller || !PyUnicode_Check(caller)) return false;
+    if (PyUnicode_CompareWithASCIIString(caller, "__main__") == 0) return false;
+    return PySet_Contains(state->gameModules, caller) == 0;
+}
+
+// Runs the first compiled module the search list finds. Only an exception raised by the module's
+// own code reaches the importer's caller; anything else becomes "not found".
+PyObject* ImportFromArchives(ImporterState* state, PyObject* nameObject, const std::string& name) {
+    static constexpr std::array<const char*, 4> kSearchList{"%s.pyo", "%s.pyc", "Lib\\%s.pyo", "Lib\\%s.pyc"};
+    PyObject* module = nullptr;
+    bool executed = false;
+    for (const char* pattern : kSearchList) {
+        std::string fileName = pattern;
+        fileName.replace(fileName.find("%s"), 2, name);
+        StorageFile file;
+        if (!state->storage->locate(fileName, true, file)) continue;
+        PyObject* code = nullptr;
+        if (file.size >= kCompiledHeaderSize) {
+            code = PyMarshal_ReadObjectFromString(reinterpret_cast<const char*>(file.dataAt(kCompiledHeaderSize)),
+                                                  static_cast<Py_ssize_t>(file.size - kCompiledHeaderSize));
+        }
+        if (code && PyCode_Check(code)) {
+            PyObject* path = Latin1Text(fileName.data(), static_cast<Py_ssize_t>(fileName.size()));
+            if (path && PySet_Add(state->gameModules, nameObject) == 0) {
+                executed = true;
+                module = PyImport_ExecCodeModuleObject(nameObject, code, path, nullptr);
+            }
+            Py_XDECREF(path);
+        }
+        Py_XDECREF(code);
+        break;
+    }
+    if (!module && !executed) {
+        PyErr_Clear();
+        PyErr_Format(PyExc_ImportError, "CustomImport: module \"%U\" not found", nameObject);
+    }
+    return module;
+}
+
+PyObject* CustomImport(PyObject* self, PyObject* args, PyObject* kwargs) {
+    static const char* keywords[] = {"name", "globals", "locals", "fromlist", "level", nullptr};
+    PyObject* nameArg = nullptr;
+    PyObject* globals = nullptr;
+    PyObject* locals = nullptr;
+    PyObject* fromlist = nullptr;
+    PyObject* level = nullptr;
+    if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O|OOOO:custom import", const_cast<char**>(keywords), &nameArg,
+                                     &globals, &locals, &fromlist, &level)) {
+        return nullptr;
+    }
+    std::string name;
+    if (!ArgBytes(nameArg, "custom import", 1, false, name)) return nullptr;
+    ImporterState* state = StateOf(self);
+
+    PyObject* nameObject = Latin1Text(name.data(), static_cast<Py_ssize_t>(name.size()));
+    if (!nameObject) return nullptr;
+    PyObject* modules = PyImport_GetModuleDict();  // borrowed
+    PyObject* loaded = PyDict_GetItemWithError(modules, nameObject);
+    if (loaded || PyErr_Occurred()) {
+        Py_XINCREF(loaded);
+        Py_DECREF(nameObject);
+        return loaded;
+    }
+    if (IsLibraryCaller(state, globals)) {
+        Py_DECREF(nameObject);
+        return PyObject_Call(state->interpreterImport, args, kwargs);
+    }
+    if (IsInterpreterModule(name)) {
+        PyObject* result = PyObject_CallFunctionObjArgs(state->interpreterImport, nameObject, nullptr);
+        if (!result) {
+            Py_DECREF(nameObject);
+            return nullptr;
+        }
+        Py_DECREF(result);
+        loaded = PyDict_GetItemWithError(modules, nameObject);
+        if (loaded) {
+            Py_INCREF(loaded);
+        } else if (!PyErr_Occurred()) {
+            PyErr_Format(PyExc_ImportError, "customImport : builtin module %U not inited correctly", nameObject);
+        }
+        Py_DECREF(nameObject);
+        return loaded;
+    }
+    PyObject* module = ImportFromArchives(state, nameObject, name);
+    Py_DECREF(nameObject);
+    return module;
+}
+
+PyMethodDef kImporterMethods[] = {
+    {"__import__", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(CustomImport)),
+     METH_VARARGS | METH_KEYWORDS, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+PyModuleDef kImporterModule = {
+    PyModuleDef_HEAD_INIT, "_brightmine_import", nullptr, sizeof(ImporterState), kImporterMethods, nullptr,
+    ImporterTraverse,      ImporterClear,        ImporterFree,
+};
+
+}  // namespace
+
+bool InstallCustomImport(Storage& storage) {
+    PyObject* importer = PyModule_Create(&kImporterModule);
+    if (!importer) return false;
+    ImporterState* state = StateOf(importer);
+    state->storage = &storage;
+    PyObject* builtins = PyImport_AddModule("builtins");  // borrowed
+    state->interpreterImport = builtins ? PyObject_GetAttrString(builtins, "__import__") : nullptr;
+    state->gameModules = PySet_New(nullptr);
+    PyObject* function = PyObject_GetAttrString(importer, "__import__");
+    const bool ok = state->interpreterImport && state->gameModules && function &&
+                    PyObject_SetAttrString(builtins, "__import__", function) == 0;
+    Py_XDECREF(function);
+    Py_DECREF(importer);
+    return ok;
+}
+
+}  // namespace bm::host

@@ -1,0 +1,53 @@
+#include "host/script_host.h"
+
+#include "host/custom_import.h"
+
+#ifndef BM_PYTHON_HOME
+#error "BM_PYTHON_HOME names the installation the interpreter takes its standard library from"
+#endif
+
+namespace bm::host {
+
+void StartIsolatedInterpreter() {
+    PyConfig config;
+    PyConfig_InitIsolatedConfig(&config);
+    config.optimization_level = 2;
+    config.use_environment = 0;
+    config.site_import = 0;
+    config.verbose = 0;
+    config.parse_argv = 0;
+    config.write_bytecode = 0;
+    config.user_site_directory = 0;
+    config.pathconfig_warnings = 0;
+    PyStatus status = PyConfig_SetBytesString(&config, &config.home, BM_PYTHON_HOME);
+    if (!PyStatus_Exception(status)) status = Py_InitializeFromConfig(&config);
+    PyConfig_Clear(&config);
+    if (PyStatus_Exception(status)) Py_ExitStatusException(status);
+}
+
+void ScriptHost::start(Storage& storage) {
+    StartIsolatedInterpreter();
+    running_ = true;
+    if (!InstallCustomImport(storage)) PyErr_Print();
+}
+
+void ScriptHost::addModule(const char* name, PyObject* module) {
+    if (!module || PyDict_SetItemString(PyImport_GetModuleDict(), name, module) != 0) {
+        PyErr_Print();
+        Py_XDECREF(module);
+        return;
+    }
+    modules_.push_back(module);
+}
+
+void ScriptHost::runMain() { PyRun_SimpleString("import Main"); }
+
+void ScriptHost::finalize() {
+    if (!running_) return;
+    for (PyObject* module : modules_) Py_DECREF(module);
+    modules_.clear();
+    Py_FinalizeEx();
+    running_ = false;
+}
+
+}  // namespace bm::host

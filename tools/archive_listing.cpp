@@ -1,0 +1,64 @@
+#include "tools/archive_listing.h"
+
+#include <set>
+
+#include "host/byte_reader.h"
+
+namespace bm::tools {
+
+namespace {
+
+constexpr std::uint64_t kRecordFixedSize = 15;
+
+class Walker {
+public:
+    explicit Walker(std::span<const std::uint8_t> archive) : file_(archive) {}
+
+    void walk(std::uint32_t directory, const std::string& prefix) {
+        if (!visited_.insert(directory).second) return;
+        auto hashBits = file_.u8(directory);
+        auto bucketTable = file_.u32(std::uint64_t{directory} + 2);
+        auto entrySize = file_.u16(std::uint64_t{directory} + 14);
+        if (!hashBits || !bucketTable || !entrySize || *hashBits > 24) return;
+        for (std::uint64_t bucket = 0; bucket < (std::uint64_t{1} << *hashBits); ++bucket) {
+            auto first = file_.u32(*bucketTable + bucket * 8);
+            auto count = file_.u32(*bucketTable + bucket * 8 + 4);
+            if (!first || !count) return;
+            walkBucket(*first, *count, *entrySize, prefix);
+        }
+    }
+
+    std::vector<ListedFile> files;
+
+private:
+    void walkBucket(std::uint64_t first, std::uint32_t count, std::uint16_t entrySize, const std::string& prefix) {
+        for (std::uint64_t i = 0; i < count; ++i) {
+            const std::uint64_t at = first + i * entrySize;
+            if (!file_.contains(at, kRecordFixedSize)) return;
+            auto name = file_.range(at + kRecordFixedSize, *file_.u16(at));
+            if (!name) return;
+            const std::string path = prefix + std::string(name->begin(), name->end());
+            const std::uint32_t size = *file_.u32(at + 7);
+            const std::uint32_t offset = *file_.u32(at + 11);
+            if (*file_.u8(at + 6) != 0) {
+                walk(offset, path + "\\");
+            } else if (file_.contains(offset, size)) {
+                files.push_back({path, size});
+            }
+            if (entrySize == 0) return;
+        }
+    }
+
+    host::ByteReader file_;
+    std::set<std::uint32_t> visited_;
+};
+
+}  // namespace
+
+std::vector<ListedFile> ListArchive(std::span<const std::uint8_t> archive) {
+    Walker walker(archive);
+    if (auto root = host::ByteReader(archive).u32(8)) walker.walk(*root, "");
+    return std::move(walker.files);
+}
+
+}  // namespace bm::tools

@@ -1,0 +1,18 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace bm::tools {
+
+struct ListedFile {
+    std::string path;  // components joined by '\\', as the game names them
+    std::uint32_t size;
+};
+
+// Every file of an archive, walking its folders. Records that point outside the bytes and
+// folders met again (a damaged archive can loop) are skipped.
+std::vector<ListedFile> ListArchive(std::span<const std::uint8_t> archive);
+
+}  // namespace bm::tools

@@ -1,0 +1,175 @@
+// stgtool: packs a folder into a storage archive, lists and extracts archives, and looks paths up
+// the way the game does.
+#include <Python.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "host/archive_set.h"
+#include "host/script_compiler.h"
+#include "host/script_host.h"
+#include "platform/mapped_region.h"
+#include "tools/archive_listing.h"
+#include "tools/archive_writer.h"
+
+namespace fs = std::filesystem;
+using Bytes = std::basic_string<std::uint8_t>;
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage:\n"
+    "  stgtool pack OUT.stg FOLDER [--add ARCHIVE_PATH=FILE]...\n"
+    "      packs every file below FOLDER; .py sources are compiled to .pyo with the game's\n"
+    "      own interpreter, other files are stored as they are\n"
+    "  stgtool list ARCHIVE.stg\n"
+    "  stgtool extract ARCHIVE.stg PATH [OUT_FILE]   (standard output without OUT_FILE)\n"
+    "  stgtool lookup FOLDER PATH [--lang NAME | --plain]\n"
+    "      looks PATH up in FOLDER's Distr.stg, Lang.stg and Brightmine.stg as the game does,\n"
+    "      trying the language variant first (language \"eng\" unless named; --plain: none)\n";
+
+Bytes ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("can't read " + path.string());
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const fs::path& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) throw std::runtime_error("can't write " + path.string());
+}
+
+// Compiles one source with the interpreter the host embeds; a syntax error stops the pack.
+Bytes CompileSource(const Bytes& source, const std::string& name) {
+    const std::string text(source.begin(), source.end());
+    auto compiled = bm::host::CompileModule(text, name);
+    if (!compiled) {
+        PyErr_Print();
+        throw std::runtime_error("can't compile " + name);
+    }
+    return *compiled;
+}
+
+std::vector<bm::tools::ArchiveEntry> CollectFolder(const fs::path& folder) {
+    std::vector<bm::tools::ArchiveEntry> entries;
+    std::vector<fs::path> files;
+    for (const auto& item : fs::recursive_directory_iterator(folder)) {
+        if (item.is_regular_file()) files.push_back(item.path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+        std::string relative = fs::relative(file, folder).generic_string();
+        Bytes bytes = ReadFile(file);
+        if (file.extension() == ".py") {
+            bytes = CompileSource(bytes, relative);
+            relative.replace(relative.size() - 3, 3, ".pyo");
+        }
+        entries.push_back({relative, std::move(bytes)});
+    }
+    return entries;
+}
+
+int Pack(const std::vector<std::string>& args) {
+    if (args.size() < 2) throw std::invalid_argument("pack needs OUT.stg and FOLDER");
+    bm::host::StartIsolatedInterpreter();
+    auto entries = CollectFolder(args[1]);
+    for (std::size_t i = 2; i < args.size(); ++i) {
+        if (args[i] != "--add" || i + 1 >= args.size()) throw std::invalid_argument("unknown argument " + args[i]);
+        const std::string& spec = args[++i];
+        const std::size_t eq = spec.find('=');
+        if (eq == std::string::npos) throw std::invalid_argument("--add wants ARCHIVE_PATH=FILE");
+        entries.push_back({spec.substr(0, eq), ReadFile(spec.substr(eq + 1))});
+    }
+    Py_FinalizeEx();
+    WriteFile(args[0], bm::tools::BuildArchive(entries));
+    return 0;
+}
+
+bm::host::StorageArchive OpenArchive(const std::string& path) {
+    bm::host::StorageArchive archive;
+    if (!archive.open(bm::platform::MapFileReadOnly(path))) throw std::runtime_error(path + " is not a storage archive");
+    return archive;
+}
+
+int List(const std::vector<std::string>& args) {
+    if (args.size() != 1) throw std::invalid_argument("list needs ARCHIVE.stg");
+    auto archive = OpenArchive(args[0]);
+    for (const auto& file : bm::tools::ListArchive(archive.bytes())) std::cout << file.size << '\t' << file.path << '\n';
+    return 0;
+}
+
+int Extract(const std::vector<std::string>& args) {
+    if (args.size() != 2 && args.size() != 3) throw std::invalid_argument("extract needs ARCHIVE.stg and PATH");
+    auto archive = OpenArchive(args[0]);
+    bm::host::StorageFile file;
+    if (!archive.find(args[1], file)) {
+        std::cerr << "stgtool: " << args[1] << ": not found\n";
+        return 1;
+    }
+    const Bytes bytes(file.data, file.data + file.size);
+    if (args.size() == 3) {
+        WriteFile(args[2], bytes);
+    } else {
+        std::cout.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    return 0;
+}
+
+int Lookup(const std::vector<std::string>& args) {
+    if (args.size() < 2) throw std::invalid_argument("lookup needs FOLDER and PATH");
+    std::string language = "eng";
+    for (std::size_t i = 2; i < args.size(); ++i) {
+        if (args[i] == "--plain") {
+            language.clear();
+        } else if (args[i] == "--lang" && i + 1 < args.size()) {
+            language = args[++i];
+        } else {
+            throw std::invalid_argument("unknown argument " + args[i]);
+        }
+    }
+    bm::host::ArchiveSet archives;
+    if (!archives.mount(args[0] + "/", bm::platform::MapFileReadOnly)) {
+        throw std::runtime_error(args[0] + " holds no valid Brightmine.stg");
+    }
+    bm::host::StorageFile file;
+    if (!archives.locate(args[1], language, file)) {
+        std::cout << "not found\n";
+        return 1;
+    }
+    for (std::size_t slot = 0; slot < bm::host::ArchiveSet::kFileNames.size(); ++slot) {
+        if (file.archive == &archives.slot(slot)) std::cout << bm::host::ArchiveSet::kFileNames[slot];
+    }
+    const auto offset = file.data - file.archive->bytes().data();
+    std::cout << '\t' << file.size << " bytes at offset " << offset << '\n';
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+        std::cout << kUsage;
+        return args.empty() ? 1 : 0;
+    }
+    const std::string command = args[0];
+    args.erase(args.begin());
+    try {
+        if (command == "pack") return Pack(args);
+        if (command == "list") return List(args);
+        if (command == "extract") return Extract(args);
+        if (command == "lookup") return Lookup(args);
+        std::cerr << "stgtool: unknown command " << command << "\n" << kUsage;
+    } catch (const std::exception& e) {
+        std::cerr << "stgtool: " << e.what() << '\n';
+    }
+    return 1;
+}
