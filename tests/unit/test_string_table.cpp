@@ -215,6 +215,8 @@ struct DamageCase {
     std::function<void(ByteString&)> damage;
 };
 
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+
 class DamagedStringTableTest : public ::testing::TestWithParam<DamageCase> {};
 
 TEST_P(DamagedStringTableTest, DoesNotLoad) {
@@ -251,8 +253,9 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"KeyLengthPastTheEnd", [](ByteString& t) { SetEntry(t, kKeyIndex + 24, 30, Size(t)); }},
         DamageCase{"KeyOffsetPlusLengthWraps", [](ByteString& t) { SetEntry(t, kKeyIndex, 0xFFFFFFFF, 2); }},
         DamageCase{"TextPastTheEnd", [](ByteString& t) { SetEntry(t, TextEntry(t, 2, 3), Size(t), 0); }},
+        // Wrapped to 32 bits the end would be 5, where a zero byte lies.
         DamageCase{"TextOffsetPlusLengthWraps",
-                   [](ByteString& t) { SetEntry(t, TextEntry(t, 1, 0), 0xFFFFFFFF, 1); }},
+                   [](ByteString& t) { SetEntry(t, TextEntry(t, 1, 0), 0xFFFFFFF0, 0x15); }},
         DamageCase{"HugeTextOffsetAndLength",
                    [](ByteString& t) { SetEntry(t, TextEntry(t, 0, 2), 0xFFFFFFFF, 0xFFFFFFFF); }},
         DamageCase{"TerminatorPastTheEnd", [](ByteString& t) { t.pop_back(); }},
