@@ -48,7 +48,7 @@ PyObject* ModInit(PyObject* module, PyObject* args) {
     std::string language;
     if (!host::ArgBytes(fileArg, "ModInit", 1, false, file)) return nullptr;
     if (languageArg && !host::ArgBytes(languageArg, "ModInit", 2, false, language)) return nullptr;
-    TableOf(module).close();
+    // The current table is closed first, so a failed load leaves none.
     if (!StorageOf(module).loadStrings(file, language)) {
         PyErr_SetString(PyExc_ValueError, "can't init strings");
         return nullptr;

@@ -78,6 +78,12 @@ class StrtoolTest(unittest.TestCase):
         result = self.strtool("dump", self.path("strings.bin"))
         self.assertEqual(result.stdout.decode(), "key\teng\nY\t1\nab\t3\nzz\t2\n")
 
+    def test_byte_order_mark_crlf_and_empty_lines_are_accepted(self):
+        plain = self.build("key\teng\nk\tv\\r\n")
+        windows = self.build("\ufeffkey\teng\r\n\r\nk\tv\\r\r\n")
+        self.assertEqual(windows, plain)
+        self.assertEqual(self.text_of(plain, 0, 0), b"v\r")
+
     def test_dump_without_code_page_reads_latin1(self):
         self.build("key\teng\tpol:CP1250\nk\té\tł\n")
         result = self.strtool("dump", self.path("strings.bin"))
