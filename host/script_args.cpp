@@ -1,5 +1,6 @@
 #include "host/script_args.h"
 
+#include <climits>
 #include <cstring>
 
 namespace bm::host {
@@ -30,6 +31,32 @@ bool ArgBytes(PyObject* value, const char* function, int position, bool allowNul
     PyErr_Format(PyExc_TypeError, "%s() argument %d must be str or bytes, not %.50s", function, position,
                  Py_TYPE(value)->tp_name);
     return false;
+}
+
+bool ArgInt(PyObject* value, const char* function, int position, int& out) {
+    if (PyFloat_Check(value) || !PyIndex_Check(value)) {
+        PyErr_Format(PyExc_TypeError, "%s() argument %d must be int, not %.50s", function, position,
+                     Py_TYPE(value)->tp_name);
+        return false;
+    }
+    PyObject* index = PyNumber_Index(value);
+    if (!index) return false;
+    int overflow = 0;
+    const long number = PyLong_AsLongAndOverflow(index, &overflow);
+    Py_DECREF(index);
+    if (number == -1 && PyErr_Occurred()) return false;
+    if (overflow > 0 || number > INT_MAX) {
+        PyErr_Format(PyExc_OverflowError, "%s() argument %d: signed integer is greater than maximum", function,
+                     position);
+        return false;
+    }
+    if (overflow < 0 || number < INT_MIN) {
+        PyErr_Format(PyExc_OverflowError, "%s() argument %d: signed integer is less than minimum", function,
+                     position);
+        return false;
+    }
+    out = static_cast<int>(number);
+    return true;
 }
 
 PyObject* Latin1Text(const char* data, Py_ssize_t size) {

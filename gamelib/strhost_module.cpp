@@ -1,0 +1,127 @@
+#include "gamelib/strhost_module.h"
+
+#include <string>
+
+#include "host/script_args.h"
+#include "host/storage.h"
+
+namespace bm::gamelib {
+
+namespace {
+
+// Per-module state, so that nothing of one interpreter run lives in globals.
+struct StrHostState {
+    host::Storage* storage;
+};
+
+host::Storage& StorageOf(PyObject* module) {
+    return *static_cast<StrHostState*>(PyModule_GetState(module))->storage;
+}
+
+StringTable& TableOf(PyObject* module) { return StorageOf(module).strings(); }
+
+std::span<const std::uint8_t> Bytes(const std::string& s) {
+    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+PyObject* Text(std::span<const std::uint8_t> bytes) {
+    return host::Latin1Text(reinterpret_cast<const char*>(bytes.data()), static_cast<Py_ssize_t>(bytes.size()));
+}
+
+PyObject* Text(std::string_view text) { return host::Latin1Text(text.data(), static_cast<Py_ssize_t>(text.size())); }
+
+// Raises ValueError from a format whose one %U placeholder takes the bytes as Latin-1 text.
+PyObject* RaiseWithBytes(const char* format, const std::string& bytes) {
+    PyObject* shown = Text(std::string_view(bytes));
+    if (shown) {
+        PyErr_Format(PyExc_ValueError, format, shown);
+        Py_DECREF(shown);
+    }
+    return nullptr;
+}
+
+PyObject* ModInit(PyObject* module, PyObject* args) {
+    PyObject* fileArg = nullptr;
+    PyObject* languageArg = nullptr;
+    if (!PyArg_ParseTuple(args, "O|O:ModInit", &fileArg, &languageArg)) return nullptr;
+    std::string file;
+    std::string language;
+    if (!host::ArgBytes(fileArg, "ModInit", 1, false, file)) return nullptr;
+    if (languageArg && !host::ArgBytes(languageArg, "ModInit", 2, false, language)) return nullptr;
+    // The current table is closed first, so a failed load leaves none.
+    if (!StorageOf(module).loadStrings(file, language)) {
+        PyErr_SetString(PyExc_ValueError, "can't init strings");
+        return nullptr;
+    }
+    Py_RETURN_NONE;
+}
+
+PyObject* ModFInit(PyObject* module, PyObject*) {
+    TableOf(module).close();
+    Py_RETURN_NONE;
+}
+
+PyObject* StrGet(PyObject* module, PyObject* args) {
+    PyObject* keyArg = nullptr;
+    PyObject* fallback = nullptr;
+    if (!PyArg_ParseTuple(args, "O|O:StrGet", &keyArg, &fallback)) return nullptr;
+    std::string key;
+    if (!host::ArgBytes(keyArg, "StrGet", 1, true, key)) return nullptr;
+    if (auto text = TableOf(module).text(Bytes(key))) return Text(*text);
+    if (fallback) return Py_NewRef(fallback);
+    return RaiseWithBytes("str \"%U\" not found", key);
+}
+
+PyObject* LangIdSet(PyObject* module, PyObject* args) {
+    PyObject* nameArg = nullptr;
+    if (!PyArg_ParseTuple(args, "O:LangIdSet", &nameArg)) return nullptr;
+    std::string name;
+    if (!host::ArgBytes(nameArg, "LangIdSet", 1, false, name)) return nullptr;
+    if (!TableOf(module).selectLanguage(name)) return RaiseWithBytes("Not valid lang : %U", name);
+    Py_RETURN_NONE;
+}
+
+PyObject* LangNumb(PyObject* module, PyObject*) {
+    return PyLong_FromUnsignedLong(TableOf(module).languageCount());
+}
+
+PyObject* LangNameGet(PyObject* module, PyObject* args) {
+    PyObject* idArg = nullptr;
+    if (!PyArg_ParseTuple(args, "O:lang name", &idArg)) return nullptr;
+    int id = 0;
+    if (!host::ArgInt(idArg, "lang name", 1, id)) return nullptr;
+    auto name = TableOf(module).languageName(static_cast<std::uint32_t>(id));
+    if (!name) {
+        PyErr_Format(PyExc_ValueError, "lang id %d not valid", id);
+        return nullptr;
+    }
+    return Text(*name);
+}
+
+PyObject* LangCurrNameGet(PyObject* module, PyObject*) { return Text(TableOf(module).currentLanguageName()); }
+
+PyMethodDef kMethods[] = {
+    {"ModInit", ModInit, METH_VARARGS, nullptr},
+    {"ModFInit", ModFInit, METH_NOARGS, nullptr},
+    {"StrGet", StrGet, METH_VARARGS, nullptr},
+    {"LangIdSet", LangIdSet, METH_VARARGS, nullptr},
+    {"LangNumb", LangNumb, METH_NOARGS, nullptr},
+    {"LangNameGet", LangNameGet, METH_VARARGS, nullptr},
+    {"LangCurrNameGet", LangCurrNameGet, METH_NOARGS, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+PyModuleDef kModule = {
+    PyModuleDef_HEAD_INIT, "StrHost", nullptr, sizeof(StrHostState), kMethods, nullptr, nullptr, nullptr, nullptr,
+};
+
+}  // namespace
+
+PyObject* CreateStrHostModule(host::Storage& storage) {
+    PyObject* module = PyModule_Create(&kModule);
+    if (!module) return nullptr;
+    static_cast<StrHostState*>(PyModule_GetState(module))->storage = &storage;
+    return module;
+}
+
+}  // namespace bm::gamelib
