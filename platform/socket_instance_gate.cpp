@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/instance_gate.h"
+#include "platform/xdg_dirs.h"
 
 namespace bm::platform {
 
@@ -134,8 +134,7 @@ std::unique_ptr<InstanceGate> MakeSocketInstanceGate(const std::string& folder) 
 }
 
 std::string InstanceSocketFolder() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && runtime[0] == '/') return runtime;
+    if (std::string runtime = XdgRuntimeDir(); !runtime.empty()) return runtime;
     const std::string folder = "/tmp/brightmine-" + std::to_string(geteuid());
     mkdir(folder.c_str(), 0700);
     struct stat st {};
