@@ -1,6 +1,8 @@
 #include "platform/file_registry.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,6 +82,11 @@ struct RootCase {
     RegistryRoot root;
     mode_t fileMode;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const RootCase& c, std::ostream* out) {
+    *out << (c.root == RegistryRoot::CurrentUser ? "CurrentUser" : "LocalMachine");
+}
 
 class FileRegistryRootTest : public FileRegistryTest, public testing::WithParamInterface<RootCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <sstream>
 
 namespace bm::platform {
@@ -165,6 +167,9 @@ struct DamagedCase {
     const char* what;
     std::string text;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const DamagedCase& c, std::ostream* out) { *out << c.what; }
 
 class DamagedRegistryFile : public testing::TestWithParam<DamagedCase> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <deque>
 
 #include "host/run_cycle.h"
@@ -96,6 +98,9 @@ struct CommandLineCase {
     const char* line;
     bool configOnly;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const CommandLineCase& c, std::ostream* out) { *out << "\"" << c.line << "\""; }
 
 class ConfigCommandLine : public ::testing::TestWithParam<CommandLineCase> {};
 

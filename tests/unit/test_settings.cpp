@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "host/host_checksum.h"
 #include "platform/file_registry.h"
 #include "platform/memory_registry.h"
@@ -48,6 +50,9 @@ struct UserNameCase {
     const char* userName;
     const char* lastName;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const UserNameCase& c, std::ostream* out) { *out << "\"" << c.userName << "\""; }
 
 class SettingsDefaultLastName : public testing::TestWithParam<UserNameCase> {};
 
@@ -110,6 +115,8 @@ struct IgnoredValueCase {
     const char* name;
     RegistryValue value;
 };
+
+void PrintTo(const IgnoredValueCase& c, std::ostream* out) { *out << c.what; }
 
 class SettingsIgnoredValue : public SettingsStoreTest, public testing::WithParamInterface<IgnoredValueCase> {};
 
@@ -188,6 +195,8 @@ struct RejectedScoreCase {
     const char* what;
     std::optional<RegistryValue> value;
 };
+
+void PrintTo(const RejectedScoreCase& c, std::ostream* out) { *out << c.what; }
 
 class SettingsRejectedScore : public SettingsStoreTest, public testing::WithParamInterface<RejectedScoreCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -50,6 +52,9 @@ struct LookupCase {
     std::string key;
     std::optional<std::string> text;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const LookupCase& c, std::ostream* out) { *out << "\"" << c.key << "\""; }
 
 class StringTableLookupTest : public ::testing::TestWithParam<LookupCase> {};
 
@@ -123,6 +128,8 @@ struct LanguageCase {
     std::string name;
     std::optional<std::uint32_t> selected;
 };
+
+void PrintTo(const LanguageCase& c, std::ostream* out) { *out << "\"" << c.name << "\""; }
 
 class StringTableLanguageTest : public ::testing::TestWithParam<LanguageCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 #include "tests/unit/string_table_test_support.h"
@@ -64,6 +66,9 @@ struct RejectCase {
     StringTableSource source;
     std::string message;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const RejectCase& c, std::ostream* out) { *out << c.name; }
 
 class StringTableWriterRejectTest : public ::testing::TestWithParam<RejectCase> {};
 
