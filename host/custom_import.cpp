@@ -104,6 +104,8 @@ PyObject* ImportFromArchives(ImporterState* state, PyObject* nameObject, const s
     return module;
 }
 
+PyObject* Or(PyObject* given, PyObject* fallback) { return given ? given : fallback; }
+
 PyObject* CustomImport(PyObject* self, PyObject* args, PyObject* kwargs) {
     static const char* keywords[] = {"name", "globals", "locals", "fromlist", "level", nullptr};
     PyObject* nameArg = nullptr;
@@ -119,6 +121,9 @@ PyObject* CustomImport(PyObject* self, PyObject* args, PyObject* kwargs) {
     if (!ArgBytes(nameArg, "custom import", 1, false, name)) return nullptr;
     ImporterState* state = StateOf(self);
 
+    // The interpreter's library imports for itself, packages and from-lists included.
+    if (IsLibraryCaller(state, globals)) return PyObject_Call(state->interpreterImport, args, kwargs);
+
     PyObject* nameObject = Latin1Text(name.data(), static_cast<Py_ssize_t>(name.size()));
     if (!nameObject) return nullptr;
     PyObject* modules = PyImport_GetModuleDict();  // borrowed
@@ -128,12 +133,11 @@ PyObject* CustomImport(PyObject* self, PyObject* args, PyObject* kwargs) {
         Py_DECREF(nameObject);
         return loaded;
     }
-    if (IsLibraryCaller(state, globals)) {
-        Py_DECREF(nameObject);
-        return PyObject_Call(state->interpreterImport, args, kwargs);
-    }
     if (IsInterpreterModule(name)) {
-        PyObject* result = PyObject_CallFunctionObjArgs(state->interpreterImport, nameObject, nullptr);
+        PyObject* zero = PyLong_FromLong(0);
+        PyObject* result = PyObject_CallFunction(state->interpreterImport, "OOOOO", nameObject, Or(globals, Py_None),
+                                                 Or(locals, Py_None), Or(fromlist, Py_None), Or(level, zero));
+        Py_XDECREF(zero);
         if (!result) {
             Py_DECREF(nameObject);
             return nullptr;

@@ -108,9 +108,41 @@ class ImportRules(HostTestCase):
 
     def test_library_modules_import_their_own_dependencies(self):
         f = self.folder
-        # pickle is one of the interpreter's modules; what it imports comes from the interpreter too.
-        f.product({"Main.py": "import pickle\nprint(pickle.loads(pickle.dumps([1, 'a'])))\n"})
-        self.assertRan(f.run(), "[1, 'a']\n")
+        # pickle and imp are interpreter modules; what they import (from-lists and packages
+        # included) comes from the interpreter too.
+        f.product({"Main.py": "import pickle, imp\nprint(pickle.loads(pickle.dumps([1, 'a'])), imp.__name__)\n"})
+        self.assertRan(f.run(), "[1, 'a'] imp\n")
+
+    def test_builtin_module_missing_from_the_module_table_after_import(self):
+        f = self.folder
+        # The interpreter's importer registers in whatever sys.modules names; the table the host
+        # checks is the interpreter's own.
+        f.product({"Main.py": (
+            "import sys\n"
+            "saved = sys.modules\n"
+            "sys.modules = {}\n"
+            "try:\n"
+            "    import cmath\n"
+            "except ImportError as e:\n"
+            "    message = str(e)\n"
+            "sys.modules = saved\n"
+            "print(message)\n")})
+        self.assertRan(f.run(), "customImport : builtin module cmath not inited correctly\n")
+
+    def test_importer_argument_errors_name_the_function(self):
+        f = self.folder
+        f.product({"Main.py": (
+            "for args in [(5,), (), ('a', None, None, (), 0, 9)]:\n"
+            "    try:\n"
+            "        __import__(*args)\n"
+            "    except TypeError as e:\n"
+            "        print(e)\n"
+            "print(__import__(b'math').__name__, __import__(name='gc', fromlist=['collect']).__name__)\n")})
+        self.assertRan(f.run(), (
+            "custom import() argument 1 must be str or bytes, not int\n"
+            "custom import() missing required argument 'name' (pos 1)\n"
+            "custom import() takes at most 5 arguments (6 given)\n"
+            "math gc\n"))
 
     def test_exception_inside_a_module_reaches_the_importer(self):
         f = self.folder
