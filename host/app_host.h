@@ -1,8 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 
+#include "host/score_service.h"
 #include "host/settings.h"
 #include "host/storage.h"
+#include "host/window_host.h"
 #include "platform/platform.h"
 
 namespace bm::host {
@@ -18,12 +21,21 @@ enum RestartCode : std::int32_t {
 // The process-wide host: what lives longer than one run of the game.
 struct AppHost {
     explicit AppHost(platform::Platform& platformLayer)
-        : platform(platformLayer), settings(SettingsRecords::Defaults(platformLayer.userName())) {}
+        : platform(platformLayer),
+          settings(SettingsRecords::Defaults(platformLayer.userName())),
+          randomState(platformLayer.clockMs()) {}
 
     platform::Platform& platform;
     Storage storage;
     SettingsRecords settings;
     std::int32_t restartCode = RstEnd;
+    // The random generator's state: seeded once per process, never by the scripts.
+    std::uint32_t randomState;
+    // Score of the game in progress, kept by the host when no score service is bound.
+    std::int32_t currentScore = 0;
+    // Bound for one run when the library is present and complete.
+    std::unique_ptr<ScoreService> scoreService;
+    WindowHost window;
 };
 
 }  // namespace bm::host

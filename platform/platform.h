@@ -5,6 +5,8 @@
 
 #include "platform/mapped_region.h"
 #include "platform/registry.h"
+#include "platform/shared_library.h"
+#include "platform/window_system.h"
 
 namespace bm::platform {
 
@@ -21,6 +23,13 @@ public:
     virtual std::uint32_t clockMs() = 0;
     // Login name of the process's user; empty when unknown.
     virtual std::string userName() = 0;
+    // The user's application-data folder ($XDG_DATA_HOME); empty when unknown.
+    virtual std::string dataHome() = 0;
+    // High-resolution counter and its ticks per second.
+    virtual std::uint64_t performanceCounter() = 0;
+    virtual std::uint64_t performanceFrequency() = 0;
+    virtual WindowSystem& windowSystem() = 0;
+    virtual std::unique_ptr<SharedLibrary> openLibrary(const std::string& path) = 0;
 };
 
 }  // namespace bm::platform

@@ -1,0 +1,92 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace bm::platform {
+
+// The window messages the host handles, as the platform layer reports them. Key codes are
+// Windows virtual-key codes; positions are client coordinates.
+enum class MessageKind {
+    Close,      // the user asked to close the window
+    Move,       // x, y: new screen position of the client area's top-left corner
+    Size,       // minimized: whether the window is now minimized
+    SetFocus,   // the window gained the keyboard focus
+    KillFocus,  // the window lost the keyboard focus
+    KeyDown,    // key; wasDown: the key was already down (an auto-repeat)
+    KeyUp,      // key
+    MouseMove,  // x, y
+    ButtonDown, // button: 0 left, 1 right, 2 middle
+    ButtonUp,   // button
+};
+
+struct WindowMessage {
+    MessageKind kind = MessageKind::Close;
+    std::uint8_t key = 0;
+    bool wasDown = false;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    int button = 0;
+    bool minimized = false;
+    bool operator==(const WindowMessage&) const = default;
+};
+
+struct DisplayMode {
+    int width = 0;
+    int height = 0;
+    int bitsPerPixel = 0;
+};
+
+// The game's one window with an 800 x 600 client area, titled "Bright Mine". No cursor is shown
+// over it and the screen saver is held off while it exists.
+class GameWindow {
+public:
+    virtual ~GameWindow() = default;
+    // Removes the next message, or nothing when the queue is empty. Never blocks.
+    virtual std::optional<WindowMessage> nextMessage() = 0;
+    // Blocks until a message is waiting.
+    virtual void waitMessage() = 0;
+    // The cursor in client coordinates.
+    virtual void cursorPosition(std::int32_t& x, std::int32_t& y) = 0;
+    virtual void setCursorPosition(std::int32_t x, std::int32_t y) = 0;
+    // While captured, mouse messages keep coming when the cursor leaves the client area.
+    virtual void setCapture(bool captured) = 0;
+    virtual bool mousePresent() = 0;
+    virtual bool capsLockOn() = 0;
+    virtual void restoreAndRaise() = 0;
+    virtual void minimize() = 0;
+    // The platform's own window object, for the video device.
+    virtual void* nativeHandle() = 0;
+};
+
+struct JoystickPosition {
+    std::uint32_t x = 0, y = 0, z = 0;
+    std::uint32_t buttons = 0;  // bit 0 is button 1
+};
+
+struct JoystickCaps {
+    std::uint32_t xMin = 0, xMax = 0, yMin = 0, yMax = 0, zMin = 0, zMax = 0;
+};
+
+class Joystick {
+public:
+    virtual ~Joystick() = default;
+    // Nothing when the device fails to report (unplugged, say).
+    virtual std::optional<JoystickPosition> position() = 0;
+    virtual JoystickCaps caps() = 0;
+};
+
+class WindowSystem {
+public:
+    virtual ~WindowSystem() = default;
+    // The desktop's current mode; nothing when it cannot be read.
+    virtual std::optional<DisplayMode> desktopMode() = 0;
+    // Windowed: centred with a caption, no sizing. Full screen: covering the display.
+    // Null when no window can be made.
+    virtual std::unique_ptr<GameWindow> createWindow(bool fullScreen) = 0;
+    virtual unsigned joystickCount() = 0;
+    // Null when the device is missing or does not answer.
+    virtual std::unique_ptr<Joystick> openJoystick(unsigned device) = 0;
+};
+
+}  // namespace bm::platform
