@@ -59,3 +59,37 @@ std::string PosixPlatform::userName() {
 }
 
 }  // namespace bm::platform
+
+namespace bm::platform {
+
+namespace {
+
+// The window system of a process without a display layer: no desktop, no window, no joystick.
+class NoWindowSystem final : public WindowSystem {
+public:
+    std::optional<DisplayMode> desktopMode() override { return std::nullopt; }
+    std::unique_ptr<GameWindow> createWindow(bool) override { return nullptr; }
+    unsigned joystickCount() override { return 0; }
+    std::unique_ptr<Joystick> openJoystick(unsigned) override { return nullptr; }
+};
+
+}  // namespace
+
+std::string PosixPlatform::dataHome() { return XdgDataHome(); }
+
+std::uint64_t PosixPlatform::performanceCounter() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000000000u + static_cast<std::uint64_t>(now.tv_nsec);
+}
+
+std::uint64_t PosixPlatform::performanceFrequency() { return 1000000000u; }
+
+WindowSystem& PosixPlatform::windowSystem() {
+    if (!windows_) windows_ = std::make_unique<NoWindowSystem>();
+    return *windows_;
+}
+
+std::unique_ptr<SharedLibrary> PosixPlatform::openLibrary(const std::string& path) { return OpenSharedLibrary(path); }
+
+}  // namespace bm::platform

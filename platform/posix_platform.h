@@ -12,14 +12,24 @@ namespace bm::platform {
 // first use.
 class PosixPlatform : public Platform {
 public:
+    // The window system is given from outside, so that only the executable links the display layer.
+    explicit PosixPlatform(std::unique_ptr<WindowSystem> windows = nullptr) : windows_(std::move(windows)) {}
+
     // "./" when the running executable cannot be found through /proc.
     std::string executableDir() override;
     std::unique_ptr<MappedRegion> mapFile(const std::string& path) override;
     Registry& registry(RegistryRoot root) override;
     std::uint32_t clockMs() override;
     std::string userName() override;
+    std::string dataHome() override;
+    std::uint64_t performanceCounter() override;
+    std::uint64_t performanceFrequency() override;
+    // Without a window system given, no window can be made.
+    WindowSystem& windowSystem() override;
+    std::unique_ptr<SharedLibrary> openLibrary(const std::string& path) override;
 
 private:
+    std::unique_ptr<WindowSystem> windows_;
     std::unique_ptr<FileRegistry> currentUser_;
     std::unique_ptr<FileRegistry> localMachine_;
 };

@@ -2,6 +2,7 @@
 #include <map>
 #include <string>
 
+#include "platform/fake/fake_window_system.h"
 #include "platform/memory_registry.h"
 #include "platform/platform.h"
 
@@ -18,6 +19,12 @@ public:
     }
     std::uint32_t clockMs() override { return clock; }
     std::string userName() override { return user; }
+    std::string dataHome() override { return dataFolder; }
+    std::uint64_t performanceCounter() override { return counter; }
+    std::uint64_t performanceFrequency() override { return frequency; }
+    WindowSystem& windowSystem() override { return windows; }
+    // Libraries are real files: the tests build the ones they load.
+    std::unique_ptr<SharedLibrary> openLibrary(const std::string& path) override { return OpenSharedLibrary(path); }
 
     void addFile(const std::string& path, std::basic_string<std::uint8_t> bytes) { files[path] = std::move(bytes); }
 
@@ -27,6 +34,10 @@ public:
     MemoryRegistry localMachine;
     std::uint32_t clock = 0;
     std::string user = "player";
+    std::string dataFolder;
+    std::uint64_t counter = 0;
+    std::uint64_t frequency = 1000;
+    FakeWindowSystem windows;
 };
 
 }  // namespace bm::platform

@@ -1,0 +1,50 @@
+#pragma once
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "platform/window_system.h"
+
+namespace bm::platform {
+
+// What the tests see of a fake window, kept by the window system so it outlives the window.
+struct FakeWindowRecord {
+    bool exists = false;
+    bool fullScreen = false;
+    std::deque<WindowMessage> queue;
+    std::int32_t cursorX = 0;
+    std::int32_t cursorY = 0;
+    bool captured = false;
+    bool mousePresent = true;
+    bool capsLock = false;
+    int restores = 0;
+    int minimizes = 0;
+    int waits = 0;
+};
+
+struct FakeJoystickRecord {
+    std::optional<JoystickPosition> position = JoystickPosition{};
+    JoystickCaps caps{0, 65535, 0, 65535, 0, 65535};
+};
+
+// A window system driven by the test: messages are queued by hand, the desktop and joysticks
+// are whatever the test sets.
+class FakeWindowSystem : public WindowSystem {
+public:
+    std::optional<DisplayMode> desktopMode() override { return desktop; }
+    std::unique_ptr<GameWindow> createWindow(bool fullScreen) override;
+    unsigned joystickCount() override { return static_cast<unsigned>(joysticks.size()); }
+    std::unique_ptr<Joystick> openJoystick(unsigned device) override;
+
+    void post(const WindowMessage& message) { window.queue.push_back(message); }
+
+    std::optional<DisplayMode> desktop = DisplayMode{1920, 1080, 32};
+    bool windowsFail = false;
+    FakeWindowRecord window;
+    std::vector<FakeJoystickRecord> joysticks;
+    // Queued when a window waits on an empty queue; when there are none, a focus message is
+    // queued so that the waiting host goes on.
+    std::vector<WindowMessage> messagesOnWait;
+};
+
+}  // namespace bm::platform
