@@ -36,6 +36,8 @@ struct AppHost {
     // Bound for one run when the library is present and complete.
     std::unique_ptr<ScoreService> scoreService;
     WindowHost window;
+    // Ticks per second of the performance counter, read when the first timer starts.
+    std::uint64_t performanceFrequency = 0;
 };
 
 }  // namespace bm::host

@@ -1,18 +1,43 @@
 #include "host/game_run.h"
 
 #include "gamelib/strhost_module.h"
+#include "host/app_module.h"
+#include "host/score_service.h"
 #include "host/script_host.h"
+#include "host/window_setup.h"
 
 namespace bm::host {
+
+namespace {
+
+// The host modules, in the order the scripts may rely on, and the score service between them.
+void CreateModules(AppHost& host, ScriptHost& script) {
+    script.addModule("App", CreateAppModule(host));
+    script.addModule("StrHost", gamelib::CreateStrHostModule(host.storage));
+    host.scoreService = BindScoreService(host.platform);
+}
+
+void TearDown(AppHost& host) {
+    host.scoreService.reset();  // the library's shutdown call, then it is unloaded
+    DestroyGameWindow(host);
+}
+
+}  // namespace
 
 void RunGameOnce(AppHost& host, platform::InstanceGate* instances) {
     ScriptHost script;
     script.start(host.storage);
-    // The name of the running copy is held while its window would exist.
-    std::unique_ptr<platform::InstanceClaim> claim = instances ? instances->claim() : nullptr;
-    script.addModule("StrHost", gamelib::CreateStrHostModule(host.storage));
-    script.runMain();
+    const bool windowCreated = CreateGameWindow(host);
+    // The name of the running copy is held while its window exists.
+    std::unique_ptr<platform::InstanceClaim> claim = windowCreated && instances ? instances->claim() : nullptr;
+    host.window.instances = claim.get();
+    if (windowCreated) {
+        CreateModules(host, script);
+        script.runMain();
+    }
     script.finalize();
+    host.window.instances = nullptr;
+    TearDown(host);
 }
 
 void GameRunServices::performRun(AppHost& host) { RunGameOnce(host, instances_.get()); }

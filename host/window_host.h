@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/instance_gate.h"
 #include "platform/window_system.h"
 
 namespace bm::host {
@@ -56,6 +57,8 @@ struct WindowHost {
     InputState input;
     JoystickState joystick;
     InputCallbacks* callbacks = nullptr;  // set while Run holds callbacks
+    // The claim of the running copy, whose restore requests the drain answers.
+    platform::InstanceClaim* instances = nullptr;
     // Told false when the window gains the focus and true when it loses it (the sound engine).
     std::function<void(bool paused)> focusPause;
 

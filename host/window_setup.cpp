@@ -1,0 +1,58 @@
+#include "host/window_setup.h"
+
+#include "host/little_endian.h"
+#include "host/window_procedure.h"
+
+namespace bm::host {
+
+namespace {
+
+bool ChooseFullScreen(AppHost& host) {
+    auto& flags = host.settings.graphics[kGraphicsFlagsOffset];
+    if (flags & kGraphicsFlagFullScreen) return true;
+    if (DesktopHoldsWindow(host.platform.windowSystem().desktopMode())) return false;
+    flags |= kGraphicsFlagFullScreen;  // saved with the settings
+    return true;
+}
+
+void SetUpJoystickFromSettings(AppHost& host) {
+    WindowHost& window = host.window;
+    window.joystick = JoystickState{};
+    if ((host.settings.game[kGameFlagsOffset] & kGameFlagJoystick) == 0) return;
+    const std::uint32_t device = LoadLe32(&host.settings.game[kGameJoystickDeviceOffset]);
+    platform::WindowSystem& windows = host.platform.windowSystem();
+    if (device >= windows.joystickCount()) return;
+    SetUpJoystick(window, windows.openJoystick(device), device);
+}
+
+}  // namespace
+
+bool DesktopHoldsWindow(const std::optional<platform::DisplayMode>& desktop) {
+    if (!desktop) return false;
+    const int depth = desktop->bitsPerPixel;
+    return desktop->width >= 800 && desktop->height >= 600 && (depth == 16 || depth == 24 || depth == 32);
+}
+
+bool CreateGameWindow(AppHost& host) {
+    const bool fullScreen = ChooseFullScreen(host);
+    WindowHost& window = host.window;
+    window.flags = 0;
+    window.input = InputState{};
+    window.window = host.platform.windowSystem().createWindow(fullScreen);
+    if (!window.window) return false;
+    window.set(RunFlagRunning, true);
+    window.set(RunFlagActive, true);
+    window.window->cursorPosition(window.input.mouseX, window.input.mouseY);
+    window.set(RunFlagMousePresent, window.window->mousePresent());
+    SetUpJoystickFromSettings(host);
+    return true;
+}
+
+void DestroyGameWindow(AppHost& host) {
+    host.window.joystickDevice.reset();
+    host.window.joystick = JoystickState{};
+    host.window.window.reset();
+    host.window.callbacks = nullptr;
+}
+
+}  // namespace bm::host

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "host/app_host.h"
+
+namespace bm::host {
+
+// Whether the desktop can hold the 800 x 600 window in 16, 24 or 32 bits per pixel.
+bool DesktopHoldsWindow(const std::optional<platform::DisplayMode>& desktop);
+
+// Creates the run's window, full screen or windowed by the settings (full screen is forced, and
+// remembered in the settings, when the desktop cannot hold the window), and sets up the input
+// state and the joystick. False when no window can be made.
+bool CreateGameWindow(AppHost& host);
+
+// Destroys the window and lets the joystick go.
+void DestroyGameWindow(AppHost& host);
+
+}  // namespace bm::host
