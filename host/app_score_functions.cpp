@@ -123,7 +123,9 @@ PyObject* HScoreGameScoreGet(PyObject* module, PyObject*) {
     return PyLong_FromLong(host.scoreService ? host.scoreService->gameScore() : LocalTable(host).gameScore());
 }
 
-PyObject* HScoreHaveOnline(PyObject* module, PyObject*) { return PyBool_FromLong(AppHostOf(module).scoreService != nullptr); }
+PyObject* HScoreHaveOnline(PyObject* module, PyObject*) {
+    return PyBool_FromLong(AppHostOf(module).scoreService != nullptr);
+}
 
 // The service may open windows of its own, so the game steps out of the way first.
 void MinimizeGameWindow(AppHost& host) {

@@ -103,7 +103,8 @@ platform::Registry* OpenScriptKey(PyObject* module, std::uint8_t perUser) {
     return registry.createKey(kSettingsKey) ? &registry : nullptr;
 }
 
-void SetScriptValue(PyObject* module, const std::string& name, std::uint8_t perUser, const platform::RegistryValue& value) {
+void SetScriptValue(PyObject* module, const std::string& name, std::uint8_t perUser,
+                    const platform::RegistryValue& value) {
     if (platform::Registry* registry = OpenScriptKey(module, perUser)) registry->set(kSettingsKey, name, value);
 }
 
@@ -155,7 +156,8 @@ PyObject* RCfgStrGet(PyObject* module, PyObject* args) {
     if (!query.parse(args, "O|OO:RCfgStrGet", "RCfgStrGet")) return nullptr;
     auto bytes = query.read(module);
     if (!bytes) return query.fallbackResult();
-    return PyBytes_FromStringAndSize(reinterpret_cast<const char*>(bytes->data()), static_cast<Py_ssize_t>(bytes->size()));
+    return PyBytes_FromStringAndSize(reinterpret_cast<const char*>(bytes->data()),
+                                     static_cast<Py_ssize_t>(bytes->size()));
 }
 
 PyObject* RCfgIntSet(PyObject* module, PyObject* args) {

@@ -17,7 +17,8 @@ void ScoreTable::gameScoreAdd(std::int32_t points) {
     // A 32-bit sum could wrap a huge score to a negative one and so lose it; the sum is taken in
     // 64 bits and held inside the score's range instead.
     const std::int64_t sum = std::int64_t{currentScore_} + points;
-    currentScore_ = static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, 0, std::numeric_limits<std::int32_t>::max()));
+    constexpr std::int64_t kHighest = std::numeric_limits<std::int32_t>::max();
+    currentScore_ = static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, 0, kHighest));
 }
 
 std::int32_t ScoreTable::bestPlace() {

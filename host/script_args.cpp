@@ -93,7 +93,9 @@ bool ArgUnsignedByte(PyObject* value, const char* function, int position, std::u
     if (overflow > 0 || number > UCHAR_MAX) {
         return RaiseOverflow(function, position, "unsigned byte integer is greater than maximum");
     }
-    if (overflow < 0 || number < 0) return RaiseOverflow(function, position, "unsigned byte integer is less than minimum");
+    if (overflow < 0 || number < 0) {
+        return RaiseOverflow(function, position, "unsigned byte integer is less than minimum");
+    }
     out = static_cast<std::uint8_t>(number);
     return true;
 }

@@ -3,7 +3,6 @@
 
 #include <filesystem>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "tests/support/archive_fixture.h"
 #include "tests/support/strings_fixture.h"
 #include "tests/unit/scoped_environment.h"
+#include "tests/unit/score_service_test_support.h"
 #include "tests/unit/temp_folder.h"
 #include "tools/archive_writer.h"
 
@@ -47,13 +47,6 @@ std::string Describe(PyObject* result) {
 PyModuleDef kTestAppModule = {
     PyModuleDef_HEAD_INIT, "App", nullptr, sizeof(AppModuleState), nullptr, nullptr, nullptr, nullptr, nullptr,
 };
-
-std::vector<std::string> LogLines(const std::string& path) {
-    std::istringstream text(test::ReadFileText(path));
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(text, line);) lines.push_back(line);
-    return lines;
-}
 
 // An App module made of the high-score and utility tables, serving a host over the fake platform
 // with a mounted product archive, imported into a script namespace. The random state starts at 0.
@@ -106,11 +99,11 @@ protected:
     // Binds a copy of the complete test library as the host's score service, logging its calls.
     void bindService() {
         environment_.set("HSCORE_TEST_LOG", folder_ / "calls.log");
-        std::filesystem::copy_file(BM_HSCORE_TEST_FULL, folder_ / kScoreServiceFileName);
+        test::InstallScoreService(BM_HSCORE_TEST_FULL, folder_);
         host_.scoreService = BindScoreService(platform_);
         ASSERT_NE(host_.scoreService, nullptr);
     }
-    std::vector<std::string> serviceCalls() const { return LogLines(folder_ / "calls.log"); }
+    std::vector<std::string> serviceCalls() const { return test::ServiceLogLines(folder_ / "calls.log"); }
 
     void openWindow(bool capsLock) {
         platform_.windows.window.capsLock = capsLock;
@@ -221,7 +214,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "OverflowError: RCfgIntSet() argument 2: integer is greater than maximum"},
         CallCase{"", "App.RCfgIntSet('a', '1')", "TypeError: RCfgIntSet() argument 2 must be int, not str"},
         CallCase{"", "App.RCfgStrGet(1)", "TypeError: RCfgStrGet() argument 1 must be str or bytes, not int"},
-        CallCase{"", "App.RCfgStrSet('a', None)", "TypeError: RCfgStrSet() argument 2 must be str or bytes, not NoneType"},
+        CallCase{"", "App.RCfgStrSet('a', None)",
+                 "TypeError: RCfgStrSet() argument 2 must be str or bytes, not NoneType"},
         CallCase{"", "App.RCfgStrSet('a\\x00', 'b')",
                  "ValueError: RCfgStrSet() argument 1 must be str without null characters"},
         CallCase{"", "App.RCfgIntGet()", "TypeError: RCfgIntGet() takes at least 1 argument (0 given)"},
@@ -233,7 +227,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CallCase{"", "App.StgLoadStr(b'data/LEVEL.txt')", "b'lev\\x00el\\xff'"},
                       CallCase{"", "App.StgLoadStr('Data\\\\intro.txt')", "b'english'"},
                       CallCase{"", "App.StgLoadStr('Data\\\\none.txt')", "None"},
-                      CallCase{"", "App.StgLoadStr(3)", "TypeError: StgLoadStr() argument 1 must be str or bytes, not int"}));
+                      CallCase{"", "App.StgLoadStr(3)",
+                               "TypeError: StgLoadStr() argument 1 must be str or bytes, not int"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, AppCallTest,
@@ -286,7 +281,8 @@ TEST_F(AppFunctionsTest, StringValuesAreStoredAsTheirExactBytes) {
     exec("App.RCfgStrSet('Title', 'Br\\xeff')\nApp.RCfgStrSet('Empty', b'')\nApp.RCfgIntSet('Level', 258)");
     using platform::RegistryType;
     using platform::RegistryValue;
-    EXPECT_EQ(platform_.currentUser.query(kSettingsKey, "Title"), (RegistryValue{RegistryType::String, {'B', 'r', 0xEF, 'f'}}));
+    EXPECT_EQ(platform_.currentUser.query(kSettingsKey, "Title"),
+              (RegistryValue{RegistryType::String, {'B', 'r', 0xEF, 'f'}}));
     EXPECT_EQ(platform_.currentUser.query(kSettingsKey, "Empty"), (RegistryValue{RegistryType::String, {0}}));
     EXPECT_EQ(platform_.currentUser.query(kSettingsKey, "Level"), (RegistryValue{RegistryType::Dword, {2, 1, 0, 0}}));
 }

@@ -4,23 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/fake/fake_platform.h"
 #include "tests/unit/scoped_environment.h"
+#include "tests/unit/score_service_test_support.h"
 #include "tests/unit/temp_folder.h"
 
 namespace bm::host {
 namespace {
-
-std::vector<std::string> LogLines(const std::string& path) {
-    std::istringstream text(test::ReadFileText(path));
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(text, line);) lines.push_back(line);
-    return lines;
-}
 
 bool IsLoaded(const std::string& path) {
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
@@ -38,12 +31,10 @@ protected:
         environment_.unset("HSCORE_TEST_PLACE");
     }
 
-    void install(const char* library) {
-        std::filesystem::copy_file(library, servicePath());
-    }
+    void install(const char* library) { test::InstallScoreService(library, folder_); }
     std::string servicePath() const { return folder_ / kScoreServiceFileName; }
     std::string logPath() const { return folder_ / "calls.log"; }
-    std::vector<std::string> log() const { return LogLines(logPath()); }
+    std::vector<std::string> log() const { return test::ServiceLogLines(logPath()); }
 
     test::TempFolder folder_;
     test::ScopedEnvironment environment_;

@@ -127,9 +127,11 @@ TEST_P(GameScoreAddTest, NeverDropsBelowZeroNorWraps) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, GameScoreAddTest,
                          ::testing::Values(AddCase{0, 12, 12}, AddCase{20, -50, 0}, AddCase{10, -10, 0},
-                                           AddCase{10, -9, 1}, AddCase{5, std::numeric_limits<std::int32_t>::min(), 0},
+                                           AddCase{10, -9, 1},
+                                           AddCase{5, std::numeric_limits<std::int32_t>::min(), 0},
                                            AddCase{kMaxScore - 10, 10, kMaxScore},
-                                           AddCase{kMaxScore - 10, 100, kMaxScore}, AddCase{kMaxScore, kMaxScore, kMaxScore}));
+                                           AddCase{kMaxScore - 10, 100, kMaxScore},
+                                           AddCase{kMaxScore, kMaxScore, kMaxScore}));
 
 TEST(ScoreTable, GameNewStartsAtZero) {
     ScoreRecord record;
@@ -187,7 +189,8 @@ TEST(ScoreTable, ClearKeepsTheLastNameForTheNextPlace) {
     ScoreTable table(record, current);
     table.clear();
     EXPECT_EQ(ScoresOf(record), (Scores{25, 20, 15, 10, 5}));
-    EXPECT_EQ(NamesOf(record), (std::array<std::string, kScoreEntryCount>{"Empty", "Empty", "Empty", "Empty", "Empty"}));
+    EXPECT_EQ(NamesOf(record),
+              (std::array<std::string, kScoreEntryCount>{"Empty", "Empty", "Empty", "Empty", "Empty"}));
     EXPECT_EQ(record.reserved(), 0x01020304u);
     EXPECT_EQ(table.bestPlace(), 3);
     EXPECT_EQ(record.entryName(3), "Zed");
