@@ -5,7 +5,14 @@
 
 #include "platform/shared_library.h"
 
+namespace bm::platform {
+class Platform;
+}
+
 namespace bm::host {
+
+// The service's file name, looked for in the executable's folder.
+inline constexpr const char* kScoreServiceFileName = "HScoreDll.so";
 
 // The optional score-service library beside the executable, bound for one run. Every call goes
 // straight to the library's export of the same name.
@@ -37,5 +44,9 @@ private:
     std::unique_ptr<platform::SharedLibrary> library_;
     std::unique_ptr<Exports> exports_;
 };
+
+// Loads kScoreServiceFileName from the executable's folder and binds it; null when it is missing,
+// does not load or lacks an export.
+std::unique_ptr<ScoreService> BindScoreService(platform::Platform& platform);
 
 }  // namespace bm::host

@@ -1,0 +1,248 @@
+// The App module's utilities: random numbers, the checksum, the scripts' registry values, raw
+// archive files, the user's data folder and key characters.
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "host/app_host.h"
+#include "host/app_module_state.h"
+#include "host/host_checksum.h"
+#include "host/key_translation.h"
+#include "host/little_endian.h"
+#include "host/random_generator.h"
+#include "host/script_args.h"
+#include "host/settings.h"
+
+namespace bm::host {
+
+namespace {
+
+constexpr std::uint8_t kPerUserDefault = 1;
+constexpr const char* kDataFolderPath = "Tallowgate/Brightmine";
+
+std::uint32_t Draw(PyObject* module) { return RandomDraw(AppHostOf(module).randomState); }
+
+std::span<const std::uint8_t> BytesOf(const std::string& s) {
+    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+PyObject* RandList(PyObject* module, PyObject* args) {
+    PyObject* container = nullptr;
+    if (!PyArg_ParseTuple(args, "O:Rand list", &container)) return nullptr;
+    const bool isList = PyList_Check(container);
+    if (!isList && !PyTuple_Check(container)) {
+        PyErr_SetString(PyExc_ValueError, "obj are not coinainer");
+        return nullptr;
+    }
+    const Py_ssize_t size = isList ? PyList_GET_SIZE(container) : PyTuple_GET_SIZE(container);
+    if (size == 0) {
+        PyErr_SetString(PyExc_ValueError, isList ? "empty list" : "empty tuple");
+        return nullptr;
+    }
+    // Below 2^17 whatever the size, and below the size when the product does not wrap.
+    const auto index = static_cast<Py_ssize_t>(RandomBelow(Draw(module), static_cast<std::uint32_t>(size)));
+    return Py_NewRef(isList ? PyList_GET_ITEM(container, index) : PyTuple_GET_ITEM(container, index));
+}
+
+PyObject* RandLim(PyObject* module, PyObject* args) {
+    PyObject* limitArg = nullptr;
+    if (!PyArg_ParseTuple(args, "O:RandLim", &limitArg)) return nullptr;
+    std::uint32_t limit = 0;
+    if (!ArgLong32(limitArg, "RandLim", 1, limit)) return nullptr;
+    return PyLong_FromLong(static_cast<std::int32_t>(RandomBelow(Draw(module), limit)));
+}
+
+PyObject* RandRange(PyObject* module, PyObject* args) {
+    PyObject* fromArg = nullptr;
+    PyObject* toArg = nullptr;
+    if (!PyArg_ParseTuple(args, "OO:RandRange", &fromArg, &toArg)) return nullptr;
+    std::int32_t from = 0;
+    std::int32_t to = 0;
+    if (!ArgLong32(fromArg, "RandRange", 1, from) || !ArgLong32(toArg, "RandRange", 2, to)) return nullptr;
+    return PyLong_FromLong(RandomBetween(Draw(module), from, to));
+}
+
+PyObject* RandBool(PyObject* module, PyObject*) { return PyBool_FromLong(RandomBool(Draw(module))); }
+
+PyObject* RandFLim(PyObject* module, PyObject* args) {
+    PyObject* limitArg = nullptr;
+    if (!PyArg_ParseTuple(args, "O:RandFLim", &limitArg)) return nullptr;
+    float limit = 0;
+    if (!ArgFloat(limitArg, "RandFLim", 1, limit)) return nullptr;
+    return PyFloat_FromDouble(RandomFloatBelow(Draw(module), limit));
+}
+
+// Its argument errors carry the name "RandFLim", as the scripts have always seen them.
+PyObject* RandFRange(PyObject* module, PyObject* args) {
+    PyObject* fromArg = nullptr;
+    PyObject* toArg = nullptr;
+    if (!PyArg_ParseTuple(args, "OO:RandFLim", &fromArg, &toArg)) return nullptr;
+    float from = 0;
+    float to = 0;
+    if (!ArgFloat(fromArg, "RandFLim", 1, from) || !ArgFloat(toArg, "RandFLim", 2, to)) return nullptr;
+    return PyFloat_FromDouble(RandomFloatBetween(Draw(module), from, to));
+}
+
+PyObject* CrcCalc(PyObject*, PyObject* args) {
+    PyObject* bytesArg = nullptr;
+    if (!PyArg_ParseTuple(args, "O:CrcCalc", &bytesArg)) return nullptr;
+    std::string bytes;
+    if (!ArgBytes(bytesArg, "CrcCalc", 1, true, bytes)) return nullptr;
+    return PyLong_FromLong(static_cast<std::int32_t>(HostChecksum(BytesOf(bytes))));
+}
+
+// The settings key under the root the per-user flag picks, opened with creation; null when the
+// root refuses, and the caller then quietly does nothing.
+platform::Registry* OpenScriptKey(PyObject* module, std::uint8_t perUser) {
+    platform::Registry& registry = AppHostOf(module).platform.registry(
+        perUser != 0 ? platform::RegistryRoot::CurrentUser : platform::RegistryRoot::LocalMachine);
+    return registry.createKey(kSettingsKey) ? &registry : nullptr;
+}
+
+void SetScriptValue(PyObject* module, const std::string& name, std::uint8_t perUser,
+                    const platform::RegistryValue& value) {
+    if (platform::Registry* registry = OpenScriptKey(module, perUser)) registry->set(kSettingsKey, name, value);
+}
+
+// The arguments both getters take: a value name, an optional default and an optional flag.
+struct ValueQuery {
+    std::string name;
+    PyObject* fallback = nullptr;
+    std::uint8_t perUser = kPerUserDefault;
+
+    bool parse(PyObject* args, const char* format, const char* function) {
+        PyObject* nameArg = nullptr;
+        PyObject* perUserArg = nullptr;
+        if (!PyArg_ParseTuple(args, format, &nameArg, &fallback, &perUserArg)) return false;
+        if (!ArgBytes(nameArg, function, 1, false, name)) return false;
+        return !perUserArg || ArgUnsignedByte(perUserArg, function, 3, perUser);
+    }
+    // Non-empty raw bytes of the value, or nothing.
+    std::optional<std::vector<std::uint8_t>> read(PyObject* module) const {
+        platform::Registry* registry = OpenScriptKey(module, perUser);
+        if (!registry) return std::nullopt;
+        auto value = registry->query(kSettingsKey, name);
+        if (!value || value->bytes.empty()) return std::nullopt;
+        return std::move(value->bytes);
+    }
+    PyObject* fallbackResult() const { return fallback ? Py_NewRef(fallback) : Py_NewRef(Py_None); }
+};
+
+PyObject* RCfgStrSet(PyObject* module, PyObject* args) {
+    PyObject* nameArg = nullptr;
+    PyObject* textArg = nullptr;
+    PyObject* perUserArg = nullptr;
+    if (!PyArg_ParseTuple(args, "OO|O:RCfgStrSet", &nameArg, &textArg, &perUserArg)) return nullptr;
+    std::string name;
+    std::string text;
+    std::uint8_t perUser = kPerUserDefault;
+    if (!ArgBytes(nameArg, "RCfgStrSet", 1, false, name) || !ArgBytes(textArg, "RCfgStrSet", 2, true, text) ||
+        (perUserArg && !ArgUnsignedByte(perUserArg, "RCfgStrSet", 3, perUser))) {
+        return nullptr;
+    }
+    platform::RegistryValue value{platform::RegistryType::String, {text.begin(), text.end()}};
+    // A string value of no bytes reads back as missing, so the empty string is stored as one zero byte.
+    if (value.bytes.empty()) value.bytes.push_back(0);
+    SetScriptValue(module, name, perUser, value);
+    Py_RETURN_NONE;
+}
+
+PyObject* RCfgStrGet(PyObject* module, PyObject* args) {
+    ValueQuery query;
+    if (!query.parse(args, "O|OO:RCfgStrGet", "RCfgStrGet")) return nullptr;
+    auto bytes = query.read(module);
+    if (!bytes) return query.fallbackResult();
+    return PyBytes_FromStringAndSize(reinterpret_cast<const char*>(bytes->data()),
+                                     static_cast<Py_ssize_t>(bytes->size()));
+}
+
+PyObject* RCfgIntSet(PyObject* module, PyObject* args) {
+    PyObject* nameArg = nullptr;
+    PyObject* numberArg = nullptr;
+    PyObject* perUserArg = nullptr;
+    if (!PyArg_ParseTuple(args, "OO|O:RCfgIntSet", &nameArg, &numberArg, &perUserArg)) return nullptr;
+    std::string name;
+    std::uint32_t number = 0;
+    std::uint8_t perUser = kPerUserDefault;
+    if (!ArgBytes(nameArg, "RCfgIntSet", 1, false, name) || !ArgLong32(numberArg, "RCfgIntSet", 2, number) ||
+        (perUserArg && !ArgUnsignedByte(perUserArg, "RCfgIntSet", 3, perUser))) {
+        return nullptr;
+    }
+    platform::RegistryValue value{platform::RegistryType::Dword, std::vector<std::uint8_t>(4)};
+    StoreLe32(value.bytes.data(), number);
+    SetScriptValue(module, name, perUser, value);
+    Py_RETURN_NONE;
+}
+
+PyObject* RCfgIntGet(PyObject* module, PyObject* args) {
+    ValueQuery query;
+    if (!query.parse(args, "O|OO:RCfgIntGet", "RCfgIntGet")) return nullptr;
+    auto bytes = query.read(module);
+    if (!bytes || bytes->size() > 4) return query.fallbackResult();
+    // A shorter value fills the low bytes.
+    std::uint8_t word[4] = {};
+    std::copy(bytes->begin(), bytes->end(), word);
+    return PyLong_FromLong(static_cast<std::int32_t>(LoadLe32(word)));
+}
+
+PyObject* StgLoadStr(PyObject* module, PyObject* args) {
+    PyObject* pathArg = nullptr;
+    if (!PyArg_ParseTuple(args, "O:StgLoadStr", &pathArg)) return nullptr;
+    std::string path;
+    if (!ArgBytes(pathArg, "StgLoadStr", 1, false, path)) return nullptr;
+    StorageFile file;
+    if (!AppHostOf(module).storage.locate(path, true, file)) Py_RETURN_NONE;
+    return PyBytes_FromStringAndSize(reinterpret_cast<const char*>(file.data), file.size);
+}
+
+// The folder is named in the file system's encoding, so the scripts can open files inside it.
+PyObject* DirCommonGet(PyObject* module, PyObject*) {
+    std::string folder = AppHostOf(module).platform.dataHome();
+    if (folder.empty()) Py_RETURN_NONE;
+    while (!folder.empty() && folder.back() == '/') folder.pop_back();
+    folder += '/';
+    folder += kDataFolderPath;
+    // An existing folder is fine; one that cannot be made shows when the scripts write to it.
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    return PyUnicode_DecodeFSDefaultAndSize(folder.data(), static_cast<Py_ssize_t>(folder.size()));
+}
+
+PyObject* VKeyToChar(PyObject* module, PyObject* args) {
+    PyObject* keyArg = nullptr;
+    if (!PyArg_ParseTuple(args, "O:vk to char", &keyArg)) return nullptr;
+    std::uint8_t key = 0;
+    if (!ArgUnsignedByte(keyArg, "vk to char", 1, key)) return nullptr;
+    const WindowHost& window = AppHostOf(module).window;
+    const bool capsLock = window.window && window.window->capsLockOn();
+    if (auto character = VirtualKeyToChar(key, window.input.keys, capsLock)) return PyLong_FromLong(*character);
+    Py_RETURN_NONE;
+}
+
+}  // namespace
+
+PyMethodDef kAppUtilityMethods[] = {
+    {"RandList", RandList, METH_VARARGS, nullptr},
+    {"RandLim", RandLim, METH_VARARGS, nullptr},
+    {"RandLimit", RandLim, METH_VARARGS, nullptr},
+    {"RandRange", RandRange, METH_VARARGS, nullptr},
+    {"RandBool", RandBool, METH_NOARGS, nullptr},
+    {"RandFLim", RandFLim, METH_VARARGS, nullptr},
+    {"RandFLimit", RandFLim, METH_VARARGS, nullptr},
+    {"RandFRange", RandFRange, METH_VARARGS, nullptr},
+    {"CrcCalc", CrcCalc, METH_VARARGS, nullptr},
+    {"RCfgStrSet", RCfgStrSet, METH_VARARGS, nullptr},
+    {"RCfgStrGet", RCfgStrGet, METH_VARARGS, nullptr},
+    {"RCfgIntSet", RCfgIntSet, METH_VARARGS, nullptr},
+    {"RCfgIntGet", RCfgIntGet, METH_VARARGS, nullptr},
+    {"StgLoadStr", StgLoadStr, METH_VARARGS, nullptr},
+    {"DirCommonGet", DirCommonGet, METH_NOARGS, nullptr},
+    {"VKeyToChar", VKeyToChar, METH_VARARGS, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+}  // namespace bm::host
