@@ -1,0 +1,152 @@
+#include "platform/sdl_game_window.h"
+
+#include <SDL.h>
+
+#include <cstring>
+#include <utility>
+
+#include "platform/sdl_display_modes.h"
+#include "platform/sdl_event_translation.h"
+
+namespace bm::platform {
+
+namespace {
+
+constexpr const char* kWindowTitle = "Bright Mine";
+
+// The accelerated backend needs an OpenGL-capable window; drivers without OpenGL (the headless
+// ones) still get a plain window for the blit backend.
+SDL_Window* CreateSdlWindow(std::uint32_t flags) {
+    for (std::uint32_t extra : {std::uint32_t{SDL_WINDOW_OPENGL}, std::uint32_t{0}}) {
+        SDL_Window* window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                              kClientWidth, kClientHeight, flags | extra);
+        if (window) return window;
+    }
+    return nullptr;
+}
+
+SDL_Window* CreateFullScreenWindow() {
+    std::optional<SDL_DisplayMode> mode = FindDisplayMode(kClientWidth, kClientHeight);
+    if (!mode) return CreateSdlWindow(SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // Hidden until the mode is chosen, so the display switches once, straight to this mode.
+    SDL_Window* window = CreateSdlWindow(SDL_WINDOW_FULLSCREEN | SDL_WINDOW_HIDDEN);
+    if (!window) return nullptr;
+    SDL_SetWindowDisplayMode(window, &*mode);
+    SDL_ShowWindow(window);
+    return window;
+}
+
+// The headless drivers have no desktop around their windows, so no desktop-wide pointer either;
+// SDL then answers a desktop-wide query with the window-relative position.
+bool DriverHasDesktopPointer() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
+}
+
+}  // namespace
+
+std::unique_ptr<SdlGameWindow> SdlGameWindow::Create(std::shared_ptr<SdlSubsystem> video, bool fullScreen) {
+    if (!video) return nullptr;
+    // Not resizable, so window managers offer no sizing border and no maximize button.
+    SDL_Window* window = fullScreen ? CreateFullScreenWindow() : CreateSdlWindow(SDL_WINDOW_SHOWN);
+    if (!window) return nullptr;
+    return std::unique_ptr<SdlGameWindow>(new SdlGameWindow(std::move(video), window));
+}
+
+SdlGameWindow::SdlGameWindow(std::shared_ptr<SdlSubsystem> video, SDL_Window* window)
+    : video_(std::move(video)), window_(window), windowId_(SDL_GetWindowID(window)) {
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_DisableScreenSaver();
+    // Keys are read as virtual keys; text input would only bring up input-method windows.
+    SDL_StopTextInput();
+    refreshMapping();
+}
+
+SdlGameWindow::~SdlGameWindow() {
+    if (captured_) SDL_CaptureMouse(SDL_FALSE);
+    SDL_DestroyWindow(window_);
+    SDL_ShowCursor(SDL_ENABLE);
+    SDL_EnableScreenSaver();
+}
+
+std::optional<WindowMessage> SdlGameWindow::nextMessage() {
+    if (pending_) return std::exchange(pending_, std::nullopt);
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (std::optional<WindowMessage> message = take(event)) return message;
+    }
+    return std::nullopt;
+}
+
+void SdlGameWindow::waitMessage() {
+    SDL_Event event;
+    // SDL_WaitEvent fails only when the event queue is gone; then there is nothing to wait for.
+    while (!pending_ && SDL_WaitEvent(&event)) pending_ = take(event);
+}
+
+std::optional<WindowMessage> SdlGameWindow::take(const SDL_Event& event) {
+    if (event.type == SDL_WINDOWEVENT && event.window.windowID == windowId_ &&
+        event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        refreshMapping();
+    }
+    return TranslateEvent(event, windowId_, eventMapping());
+}
+
+CoordinateMapping SdlGameWindow::eventMapping() const {
+    SDL_Renderer* renderer = SDL_GetRenderer(window_);
+    int logicalWidth = 0;
+    int logicalHeight = 0;
+    if (renderer) SDL_RenderGetLogicalSize(renderer, &logicalWidth, &logicalHeight);
+    return logicalWidth != 0 ? CoordinateMapping{} : mapping_;
+}
+
+void SdlGameWindow::refreshMapping() {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    mapping_ = LetterboxMapping(width, height);
+}
+
+ClientPoint SdlGameWindow::cursorInWindow() const {
+    ClientPoint point;
+    // SDL tracks the cursor relative to the window that has it; elsewhere only the desktop-wide
+    // position tells where it is.
+    if (SDL_GetMouseFocus() == window_ || !DriverHasDesktopPointer()) {
+        SDL_GetMouseState(&point.x, &point.y);
+        return point;
+    }
+    int windowX = 0;
+    int windowY = 0;
+    SDL_GetGlobalMouseState(&point.x, &point.y);
+    SDL_GetWindowPosition(window_, &windowX, &windowY);
+    return {point.x - windowX, point.y - windowY};
+}
+
+void SdlGameWindow::cursorPosition(std::int32_t& x, std::int32_t& y) {
+    ClientPoint inWindow = cursorInWindow();
+    ClientPoint client = mapping_.toClient(inWindow.x, inWindow.y);
+    x = client.x;
+    y = client.y;
+}
+
+void SdlGameWindow::setCursorPosition(std::int32_t x, std::int32_t y) {
+    ClientPoint inWindow = mapping_.toWindow(x, y);
+    SDL_WarpMouseInWindow(window_, inWindow.x, inWindow.y);
+}
+
+void SdlGameWindow::setCapture(bool captured) {
+    // Drivers without capture (the headless ones) refuse; the host goes on without it.
+    SDL_CaptureMouse(captured ? SDL_TRUE : SDL_FALSE);
+    captured_ = captured;
+}
+
+bool SdlGameWindow::capsLockOn() { return (SDL_GetModState() & KMOD_CAPS) != 0; }
+
+void SdlGameWindow::restoreAndRaise() {
+    SDL_RestoreWindow(window_);
+    SDL_RaiseWindow(window_);
+}
+
+void SdlGameWindow::minimize() { SDL_MinimizeWindow(window_); }
+
+}  // namespace bm::platform

@@ -1,0 +1,59 @@
+#pragma once
+#include <SDL_events.h>
+#include <SDL_video.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "platform/coordinate_mapping.h"
+#include "platform/sdl_subsystem.h"
+#include "platform/window_system.h"
+
+namespace bm::platform {
+
+// The game window as an SDL window titled "Bright Mine". While it exists no cursor is shown,
+// the screen saver is held off and text input is off; all three are given back when it goes.
+class SdlGameWindow final : public GameWindow {
+public:
+    // Windowed: 800 x 600, centred, with a caption, not resizable. Full screen: an 800 x 600
+    // display mode when the display offers one, else the desktop's own mode with the frame
+    // scaled to fit. Null when SDL cannot make the window.
+    static std::unique_ptr<SdlGameWindow> Create(std::shared_ptr<SdlSubsystem> video, bool fullScreen);
+    ~SdlGameWindow() override;
+    SdlGameWindow(const SdlGameWindow&) = delete;
+    SdlGameWindow& operator=(const SdlGameWindow&) = delete;
+
+    std::optional<WindowMessage> nextMessage() override;
+    void waitMessage() override;
+    void cursorPosition(std::int32_t& x, std::int32_t& y) override;
+    void setCursorPosition(std::int32_t x, std::int32_t y) override;
+    void setCapture(bool captured) override;
+    // SDL 2 cannot tell whether a mouse is attached; desktops always have a pointer.
+    bool mousePresent() override { return true; }
+    bool capsLockOn() override;
+    void restoreAndRaise() override;
+    void minimize() override;
+    // The SDL_Window.
+    void* nativeHandle() override { return window_; }
+
+private:
+    SdlGameWindow(std::shared_ptr<SdlSubsystem> video, SDL_Window* window);
+    // Keeps the mapping up to date with the window's size and translates the event.
+    std::optional<WindowMessage> take(const SDL_Event& event);
+    // An SDL renderer with a logical size rescales mouse events itself before they are queued.
+    CoordinateMapping eventMapping() const;
+    void refreshMapping();
+    // The cursor in window pixels.
+    ClientPoint cursorInWindow() const;
+
+    std::shared_ptr<SdlSubsystem> video_;
+    SDL_Window* window_;
+    std::uint32_t windowId_;
+    CoordinateMapping mapping_;
+    // A message found by waitMessage, handed out by the next nextMessage.
+    std::optional<WindowMessage> pending_;
+    bool captured_ = false;
+};
+
+}  // namespace bm::platform
