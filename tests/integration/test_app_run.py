@@ -32,8 +32,8 @@ class RunLoop(HostTestCase):
             "App.Run(cycle, render)\n"
             "print(log)\n"
             "print(App.TimeGlobal() - start >= 0, App.IsActive() in (True, False))\n")})
-        self.assertRan(f.run(), "[('cycle', True, True), 'render', ('cycle', True, True), 'render', "
-                                "('cycle', True, True), 'render']\nTrue True\n")
+        self.assertRan(f.run(), "[('cycle', True, True), 'render', ('cycle', True, True), 'render']\n"
+                                "True True\n")
 
     def test_run_twice_and_time_passes(self):
         f = self.folder

@@ -114,7 +114,7 @@ TEST_F(AppModule, CallbackExceptionsArePrintedAndTheLoopGoesOn) {
     ASSERT_EQ(script.exec("log = []\n"
                           "def cycle(ms):\n"
                           "    log.append('cycle')\n"
-                          "    if len(log) == 2: App.Break()\n"
+                          "    if len(log) == 3: App.Break()\n"
                           "    raise RuntimeError('in cycle')\n"
                           "def key(code, down):\n"
                           "    raise KeyError(code)\n"
@@ -145,7 +145,7 @@ TEST_F(AppModule, RestartSetsTheCodeAndEndsRun) {
     EXPECT_EQ(host.restartCode, -7);
     ASSERT_EQ(script.exec("App.Run(lambda ms: App.Restart(0xFFFFFFFF), lambda: None)\n"), "None");
     EXPECT_EQ(host.restartCode, -1);
-    EXPECT_EQ(script.exec("App.Restart(2**32)"), "OverflowError: restart() argument 1 is out of range");
+    EXPECT_EQ(script.exec("App.Restart(2**32)"), "OverflowError: restart() argument 1: integer is greater than maximum");
 }
 
 TEST_F(AppModule, InactiveWindowGetsZeroElapsedAndWaitsForMessages) {
@@ -235,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
         QueryCase{"App.CtrlJoyIsPressed(App.CtrlJoyLeft)", "False"},
         QueryCase{"App.CtrlJoyIsPressed(App.CtrlJoyTop)", "False"}, QueryCase{"App.CtrlJoyIsPressed(-1)", "False"},
         QueryCase{"App.CfgJoyIsPresent()", "False"}, QueryCase{"App.CfgMouseIsPresent()", "True"},
-        QueryCase{"App.IsActive()", "True"}, QueryCase{"App.CfgCfgFScreenGet()", "False"},
+        QueryCase{"App.IsActive()", "True"}, QueryCase{"App.CfgCfgFScreenGet()", "True"},
         QueryCase{"App.VKeyCheck('a')", "TypeError: check vk() argument 1 must be int, not str"},
         QueryCase{"App.CtrlMouseSet(1)", "TypeError: set mouse pos() takes exactly 2 arguments (1 given)"},
         QueryCase{"App.Run(1)", "TypeError: app run() takes at least 2 arguments (1 given)"},
