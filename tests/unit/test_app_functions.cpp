@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "host/settings.h"
 #include "platform/fake/fake_platform.h"
 #include "tests/support/archive_fixture.h"
+#include "tests/support/script_namespace.h"
 #include "tests/support/strings_fixture.h"
 #include "tests/unit/scoped_environment.h"
 #include "tests/unit/score_service_test_support.h"
@@ -19,30 +21,6 @@
 
 namespace bm::host {
 namespace {
-
-// The repr of a value, or "Type: message" of the exception raised instead.
-std::string Describe(PyObject* result) {
-    if (result) {
-        PyObject* repr = PyObject_Repr(result);
-        Py_DECREF(result);
-        std::string text = repr ? PyUnicode_AsUTF8(repr) : "<no repr>";
-        Py_XDECREF(repr);
-        return text;
-    }
-    PyObject* type = nullptr;
-    PyObject* value = nullptr;
-    PyObject* traceback = nullptr;
-    PyErr_Fetch(&type, &value, &traceback);
-    PyErr_NormalizeException(&type, &value, &traceback);
-    std::string text = reinterpret_cast<PyTypeObject*>(type)->tp_name;
-    PyObject* message = value ? PyObject_Str(value) : nullptr;
-    if (message) text += std::string(": ") + PyUnicode_AsUTF8(message);
-    Py_XDECREF(message);
-    Py_XDECREF(type);
-    Py_XDECREF(value);
-    Py_XDECREF(traceback);
-    return text;
-}
 
 PyModuleDef kTestAppModule = {
     PyModuleDef_HEAD_INIT, "App", nullptr, sizeof(AppModuleState), nullptr, nullptr, nullptr, nullptr, nullptr,
@@ -74,13 +52,12 @@ protected:
         ASSERT_EQ(PyModule_AddFunctions(module_, kAppScoreMethods), 0);
         ASSERT_EQ(PyModule_AddFunctions(module_, kAppUtilityMethods), 0);
         ASSERT_EQ(PyDict_SetItemString(PyImport_GetModuleDict(), "App", module_), 0);
-        globals_ = PyDict_New();
-        PyDict_SetItemString(globals_, "__builtins__", PyEval_GetBuiltins());
+        script_.emplace();
         exec("import App");
     }
 
     void TearDown() override {
-        Py_XDECREF(globals_);
+        script_.reset();
         if (PyDict_DelItemString(PyImport_GetModuleDict(), "App") != 0) PyErr_Clear();
         Py_XDECREF(module_);
         host_.scoreService.reset();
@@ -88,12 +65,11 @@ protected:
     }
 
     void exec(const std::string& statements) {
-        const std::string outcome = Describe(PyRun_String(statements.c_str(), Py_file_input, globals_, globals_));
-        ASSERT_EQ(outcome, "None") << statements;
+        ASSERT_EQ(script_->exec(statements), "None") << statements;
     }
 
     std::string eval(const std::string& expression) {
-        return Describe(PyRun_String(expression.c_str(), Py_eval_input, globals_, globals_));
+        return script_->eval(expression);
     }
 
     // Binds a copy of the complete test library as the host's score service, logging its calls.
@@ -115,7 +91,7 @@ protected:
     platform::FakePlatform platform_;
     AppHost host_{platform_};
     PyObject* module_ = nullptr;
-    PyObject* globals_ = nullptr;
+    std::optional<test::ScriptNamespace> script_;
 };
 
 struct CallCase {

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 
 #include <string>
 
 #include "host/storage.h"
 #include "platform/fake/fake_platform.h"
+#include "tests/support/script_namespace.h"
 #include "tests/unit/string_table_test_support.h"
 #include "tools/archive_writer.h"
 #include "tools/string_table_writer.h"
@@ -31,30 +33,6 @@ ByteString OtherTable() {
     return BuildStringTable({{Bytes("k")}, {{Bytes("deu"), {Bytes("deutsch")}}, {Bytes("pol"), {Bytes("polski")}}}});
 }
 
-// The repr of a value, or "Type: message" of the exception raised instead.
-std::string Describe(PyObject* result) {
-    if (result) {
-        PyObject* repr = PyObject_Repr(result);
-        Py_DECREF(result);
-        std::string text = repr ? PyUnicode_AsUTF8(repr) : "<no repr>";
-        Py_XDECREF(repr);
-        return text;
-    }
-    PyObject* type = nullptr;
-    PyObject* value = nullptr;
-    PyObject* traceback = nullptr;
-    PyErr_Fetch(&type, &value, &traceback);
-    PyErr_NormalizeException(&type, &value, &traceback);
-    std::string text = reinterpret_cast<PyTypeObject*>(type)->tp_name;
-    PyObject* message = value ? PyObject_Str(value) : nullptr;
-    if (message) text += std::string(": ") + PyUnicode_AsUTF8(message);
-    Py_XDECREF(message);
-    Py_XDECREF(type);
-    Py_XDECREF(value);
-    Py_XDECREF(traceback);
-    return text;
-}
-
 // A mounted product archive holding the tables, the module over it, and a script namespace
 // that has imported it. The interpreter lives for the whole suite, as for one run of the host.
 class StrHostModuleTest : public ::testing::Test {
@@ -69,31 +47,29 @@ protected:
         module_ = gamelib::CreateStrHostModule(storage_);
         ASSERT_NE(module_, nullptr);
         ASSERT_EQ(PyDict_SetItemString(PyImport_GetModuleDict(), "StrHost", module_), 0);
-        globals_ = PyDict_New();
-        PyDict_SetItemString(globals_, "__builtins__", PyEval_GetBuiltins());
+        script_.emplace();
         exec("import StrHost");
     }
 
     void TearDown() override {
-        Py_XDECREF(globals_);
+        script_.reset();
         if (PyDict_DelItemString(PyImport_GetModuleDict(), "StrHost") != 0) PyErr_Clear();
         Py_XDECREF(module_);
         storage_.unmount();
     }
 
     void exec(const std::string& statements) {
-        const std::string outcome = Describe(PyRun_String(statements.c_str(), Py_file_input, globals_, globals_));
-        ASSERT_EQ(outcome, "None") << statements;
+        ASSERT_EQ(script_->exec(statements), "None") << statements;
     }
 
     std::string eval(const std::string& expression) {
-        return Describe(PyRun_String(expression.c_str(), Py_eval_input, globals_, globals_));
+        return script_->eval(expression);
     }
 
     platform::FakePlatform platform_;
     host::Storage storage_;
     PyObject* module_ = nullptr;
-    PyObject* globals_ = nullptr;
+    std::optional<test::ScriptNamespace> script_;
 };
 
 struct CallCase {
@@ -220,8 +196,8 @@ TEST(StrHostModuleLifecycleTest, SurvivesRepeatedInterpreterRuns) {
         PyDict_SetItemString(globals, "__builtins__", PyEval_GetBuiltins());
         const std::string code = "import StrHost\nStrHost.LangIdSet('" + std::string(run % 2 ? "fra" : "eng") +
                                  "')\n";
-        EXPECT_EQ(Describe(PyRun_String(code.c_str(), Py_file_input, globals, globals)), "None");
-        EXPECT_EQ(Describe(PyRun_String("StrHost.StrGet('a')", Py_eval_input, globals, globals)),
+        EXPECT_EQ(test::DescribeResult(PyRun_String(code.c_str(), Py_file_input, globals, globals)), "None");
+        EXPECT_EQ(test::DescribeResult(PyRun_String("StrHost.StrGet('a')", Py_eval_input, globals, globals)),
                   run % 2 ? "'texte a'" : "'text a'");
         Py_DECREF(globals);
         Py_FinalizeEx();
