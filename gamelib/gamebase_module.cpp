@@ -1,5 +1,6 @@
 #include "gamelib/gamebase_module.h"
 
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -68,7 +69,8 @@ bool AddTypes(PyObject* module) {
         PyObject* type = PyType_FromModuleAndSpec(module, entry.spec, nullptr);
         if (!type) return false;
         StateOf(module).*entry.field = reinterpret_cast<PyTypeObject*>(type);
-        if (PyModule_AddObjectRef(module, reinterpret_cast<PyTypeObject*>(type)->tp_name, type) < 0) return false;
+        const char* name = std::strrchr(entry.spec->name, '.') + 1;
+        if (PyModule_AddObjectRef(module, name, type) < 0) return false;
     }
     return true;
 }
