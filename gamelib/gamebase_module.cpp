@@ -93,7 +93,8 @@ GameBaseState* GameBaseStateOf(PyTypeObject* type) {
     PyObject* module = PyType_GetModuleByDef(type, &kGameBaseModuleDef);
     if (!module) return nullptr;
     GameBaseState& state = StateOf(module);
-    if (!state.nodePool) {
+    // A module being torn down by the collector may still have instances in its garbage.
+    if (!state.nodePool || !state.objBaseType) {
         PyErr_SetString(PyExc_RuntimeError, "GameBase module has ended");
         return nullptr;
     }

@@ -3,7 +3,7 @@
 
 namespace bm::gamelib {
 
-// The specs of the GameBase types; the module makes each a heap type bound to itself.
+// The PyType_Spec of each GameBase type; the module makes each a heap type bound to itself.
 extern PyType_Spec kQueueTypeSpec;
 extern PyType_Spec kQueueIterTypeSpec;
 extern PyType_Spec kArray2DTypeSpec;
