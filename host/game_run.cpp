@@ -1,5 +1,6 @@
 #include "host/game_run.h"
 
+#include "gamelib/gamebase_module.h"
 #include "gamelib/strhost_module.h"
 #include "host/app_module.h"
 #include "host/score_service.h"
@@ -15,6 +16,7 @@ void CreateModules(AppHost& host, ScriptHost& script) {
     script.addModule("App", CreateAppModule(host));
     script.addModule("StrHost", gamelib::CreateStrHostModule(host.storage));
     host.scoreService = BindScoreService(host.platform);
+    script.addModule("GameBase", gamelib::CreateGameBaseModule());
 }
 
 void TearDown(AppHost& host) {

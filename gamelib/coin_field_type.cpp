@@ -1,0 +1,249 @@
+#include <algorithm>
+#include <cstdint>
+#include <new>
+#include <vector>
+
+#include "gamelib/gamebase_state.h"
+#include "gamelib/gamebase_types.h"
+#include "host/script_args.h"
+
+namespace bm::gamelib {
+
+namespace {
+
+struct CoinCell {
+    PyObject* object;
+    std::uint8_t flag;
+};
+
+using CoinColumn = std::vector<CoinCell>;
+
+// Cells beyond this row are refused: a column that long would not fit memory anyway.
+constexpr std::uint32_t kRowLimit = 1u << 20;
+
+struct CoinFieldObject {
+    PyObject_HEAD
+    std::vector<CoinColumn> columns;
+};
+
+CoinFieldObject* AsField(PyObject* self) { return reinterpret_cast<CoinFieldObject*>(self); }
+std::vector<CoinColumn>& ColumnsOf(PyObject* self) { return AsField(self)->columns; }
+
+// Empties every cell; releasing an object may run script code, so each cell is re-read.
+void ReleaseObjects(std::vector<CoinColumn>& columns) {
+    for (std::size_t x = 0; x < columns.size(); ++x) {
+        for (std::size_t y = 0; y < columns[x].size(); ++y) Py_CLEAR(columns[x][y].object);
+    }
+}
+
+PyObject* RaiseValue(const char* message) {
+    PyErr_SetString(PyExc_ValueError, message);
+    return nullptr;
+}
+
+PyObject* FieldNew(PyTypeObject* type, PyObject*, PyObject*) {
+    PyObject* self = type->tp_alloc(type, 0);
+    if (self) new (&ColumnsOf(self)) std::vector<CoinColumn>();
+    return self;
+}
+
+int FieldInit(PyObject* self, PyObject* args, PyObject*) {
+    PyObject* countArg = nullptr;
+    if (!PyArg_ParseTuple(args, "O:__init__", &countArg)) return -1;
+    std::int32_t count = 0;
+    if (!host::ArgLong32(countArg, "__init__", 1, count)) return -1;
+    if (count < 0) {
+        RaiseValue("not valid column count");
+        return -1;
+    }
+    std::vector<CoinColumn> old;
+    old.swap(ColumnsOf(self));
+    ColumnsOf(self).resize(static_cast<std::size_t>(count));
+    ReleaseObjects(old);
+    return 0;
+}
+
+int FieldTraverse(PyObject* self, visitproc visit, void* arg) {
+    Py_VISIT(Py_TYPE(self));
+    for (const CoinColumn& column : ColumnsOf(self)) {
+        for (const CoinCell& cell : column) Py_VISIT(cell.object);
+    }
+    return 0;
+}
+
+int FieldClear(PyObject* self) {
+    ReleaseObjects(ColumnsOf(self));
+    return 0;
+}
+
+void FieldDealloc(PyObject* self) {
+    PyObject_GC_UnTrack(self);
+    ReleaseObjects(ColumnsOf(self));
+    ColumnsOf(self).~vector();
+    FreeHeapInstance(self);
+}
+
+bool CoordArgs(PyObject* xArg, PyObject* yArg, const char* function, std::uint32_t& x, std::uint32_t& y) {
+    return host::ArgLong32(xArg, function, 1, x) && host::ArgLong32(yArg, function, 2, y);
+}
+
+// Columns grow by half their length at least, so filling one from the bottom stays cheap.
+void GrowColumn(CoinColumn& column, std::uint32_t y) {
+    const std::size_t grown = column.size() * 3 / 2;
+    column.resize(std::max<std::size_t>(std::size_t{y} + 1, grown), CoinCell{nullptr, 0});
+}
+
+PyObject* ObjSet(PyObject* self, PyObject* args) {
+    GameBaseState* state = GameBaseStateOf(Py_TYPE(self));
+    if (!state) return nullptr;
+    PyObject* xArg = nullptr;
+    PyObject* yArg = nullptr;
+    PyObject* obj = nullptr;
+    if (!PyArg_ParseTuple(args, "OOO:ObjSet", &xArg, &yArg, &obj)) return nullptr;
+    std::uint32_t x = 0;
+    std::uint32_t y = 0;
+    if (!CoordArgs(xArg, yArg, "ObjSet", x, y)) return nullptr;
+    if (obj != Py_None && !PyObject_TypeCheck(obj, state->objBaseType)) {
+        return RaiseValue("obj should be ObjBase or None");
+    }
+    if (x >= ColumnsOf(self).size()) return RaiseValue("not valid x");
+    if (y >= kRowLimit) return RaiseValue("not valid y");
+    CoinColumn& column = ColumnsOf(self)[x];
+    if (y >= column.size()) GrowColumn(column, y);
+    PyObject* stored = obj == Py_None ? nullptr : Py_NewRef(obj);
+    Py_XSETREF(column[y].object, stored);
+    Py_RETURN_NONE;
+}
+
+// The cell at (x, y), or null when either is out of range.
+CoinCell* CellAt(PyObject* self, std::uint32_t x, std::uint32_t y) {
+    std::vector<CoinColumn>& columns = ColumnsOf(self);
+    if (x >= columns.size() || y >= columns[x].size()) return nullptr;
+    return &columns[x][y];
+}
+
+PyObject* ObjGet(PyObject* self, PyObject* args) {
+    PyObject* xArg = nullptr;
+    PyObject* yArg = nullptr;
+    if (!PyArg_ParseTuple(args, "OO:ObjGet", &xArg, &yArg)) return nullptr;
+    std::uint32_t x = 0;
+    std::uint32_t y = 0;
+    if (!CoordArgs(xArg, yArg, "ObjGet", x, y)) return nullptr;
+    CoinCell* cell = CellAt(self, x, y);
+    return Py_NewRef(cell && cell->object ? cell->object : Py_None);
+}
+
+bool ColumnArg(PyObject* self, PyObject* args, const char* format, const char* function, std::uint32_t& x) {
+    PyObject* xArg = nullptr;
+    if (!PyArg_ParseTuple(args, format, &xArg) || !host::ArgLong32(xArg, function, 1, x)) return false;
+    if (x < ColumnsOf(self).size()) return true;
+    RaiseValue("not valid x");
+    return false;
+}
+
+PyObject* ColSizeYGet(PyObject* self, PyObject* args) {
+    std::uint32_t x = 0;
+    if (!ColumnArg(self, args, "O:ColSizeYGet", "ColSizeYGet", x)) return nullptr;
+    return PyLong_FromSize_t(ColumnsOf(self)[x].size());
+}
+
+// The highest y at or above `floor` that holds an object, or -1.
+long HighestObject(const CoinColumn& column, long floor) {
+    for (long y = static_cast<long>(column.size()) - 1; y >= floor; --y) {
+        if (column[static_cast<std::size_t>(y)].object) return y;
+    }
+    return -1;
+}
+
+PyObject* NotEmptyColFind(PyObject* self, PyObject* args) {
+    std::uint32_t x = 0;
+    if (!ColumnArg(self, args, "O:NotEmptyColFind", "NotEmptyColFind", x)) return nullptr;
+    return PyLong_FromLong(HighestObject(ColumnsOf(self)[x], 0));
+}
+
+PyObject* NotEmptyAllFind(PyObject* self, PyObject*) {
+    long best = -1;
+    for (const CoinColumn& column : ColumnsOf(self)) {
+        const long found = HighestObject(column, best + 1);
+        if (found > best) best = found;
+    }
+    return PyLong_FromLong(best);
+}
+
+PyObject* FlagSetAll(PyObject* self, PyObject* args) {
+    PyObject* valueArg = nullptr;
+    if (!PyArg_ParseTuple(args, "|O:FlagSetall", &valueArg)) return nullptr;
+    std::uint8_t value = 0;
+    if (valueArg && !host::ArgUnsignedByte(valueArg, "FlagSetall", 1, value)) return nullptr;
+    for (CoinColumn& column : ColumnsOf(self)) {
+        for (CoinCell& cell : column) cell.flag = value;
+    }
+    Py_RETURN_NONE;
+}
+
+PyObject* FlagGet(PyObject* self, PyObject* args) {
+    PyObject* xArg = nullptr;
+    PyObject* yArg = nullptr;
+    PyObject* fallbackArg = nullptr;
+    if (!PyArg_ParseTuple(args, "OO|O:FlagGet", &xArg, &yArg, &fallbackArg)) return nullptr;
+    std::uint32_t x = 0;
+    std::uint32_t y = 0;
+    std::uint8_t fallback = 1;
+    if (!CoordArgs(xArg, yArg, "FlagGet", x, y)) return nullptr;
+    if (fallbackArg && !host::ArgUnsignedByte(fallbackArg, "FlagGet", 3, fallback)) return nullptr;
+    CoinCell* cell = CellAt(self, x, y);
+    return PyBool_FromLong(cell ? cell->flag : fallback);
+}
+
+PyObject* FlagSet(PyObject* self, PyObject* args) {
+    PyObject* xArg = nullptr;
+    PyObject* yArg = nullptr;
+    PyObject* valueArg = nullptr;
+    if (!PyArg_ParseTuple(args, "OO|O:FlagSet", &xArg, &yArg, &valueArg)) return nullptr;
+    std::uint32_t x = 0;
+    std::uint32_t y = 0;
+    std::uint8_t value = 1;
+    if (!CoordArgs(xArg, yArg, "FlagSet", x, y)) return nullptr;
+    if (valueArg && !host::ArgUnsignedByte(valueArg, "FlagSet", 3, value)) return nullptr;
+    if (x >= ColumnsOf(self).size()) return RaiseValue("not valid x");
+    CoinCell* cell = CellAt(self, x, y);
+    if (!cell) return RaiseValue("not valid y");
+    const std::uint8_t old = cell->flag;
+    cell->flag = value;
+    return PyBool_FromLong(old);
+}
+
+PyObject* FlushAll(PyObject* self, PyObject*) {
+    ReleaseObjects(ColumnsOf(self));
+    Py_RETURN_NONE;
+}
+
+PyMethodDef kFieldMethods[] = {
+    {"ObjSet", ObjSet, METH_VARARGS, nullptr},
+    {"ObjGet", ObjGet, METH_VARARGS, nullptr},
+    {"ColSizeYGet", ColSizeYGet, METH_VARARGS, nullptr},
+    {"NotEmptyColFind", NotEmptyColFind, METH_VARARGS, nullptr},
+    {"NotEmptyAllFind", NotEmptyAllFind, METH_NOARGS, nullptr},
+    {"FlagSetAll", FlagSetAll, METH_VARARGS, nullptr},
+    {"FlagGet", FlagGet, METH_VARARGS, nullptr},
+    {"FlagSet", FlagSet, METH_VARARGS, nullptr},
+    {"FlushAll", FlushAll, METH_NOARGS, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+PyType_Slot kFieldSlots[] = {
+    {Py_tp_new, reinterpret_cast<void*>(FieldNew)},
+    {Py_tp_init, reinterpret_cast<void*>(FieldInit)},
+    {Py_tp_dealloc, reinterpret_cast<void*>(FieldDealloc)},
+    {Py_tp_traverse, reinterpret_cast<void*>(FieldTraverse)},
+    {Py_tp_clear, reinterpret_cast<void*>(FieldClear)},
+    {Py_tp_methods, kFieldMethods},
+    {0, nullptr},
+};
+
+}  // namespace
+
+PyType_Spec kCoinFieldTypeSpec = {"GameBase.CoinFieldType", sizeof(CoinFieldObject), 0,
+                                  Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE | Py_TPFLAGS_HAVE_GC, kFieldSlots};
+
+}  // namespace bm::gamelib
