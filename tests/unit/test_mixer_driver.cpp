@@ -6,7 +6,7 @@
 
 #include "platform/fake/fake_audio_output.h"
 #include "sound/mixer_driver.h"
-#include "sound_test_support.h"
+#include "tests/support/sound_test_support.h"
 
 namespace bm::sound {
 namespace {

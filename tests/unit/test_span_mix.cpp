@@ -8,7 +8,7 @@
 #include "sound/mix_gain.h"
 #include "sound/play_list.h"
 #include "sound/span_mix.h"
-#include "sound_test_support.h"
+#include "tests/support/sound_test_support.h"
 
 namespace bm::sound {
 namespace {
