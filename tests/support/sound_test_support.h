@@ -26,7 +26,7 @@ struct PcmSource {
         }
         const std::size_t available = source.bytes.size() - source.position;
         const std::size_t given = count < available ? count : available;
-        std::memcpy(destination, source.bytes.data() + source.position, given);
+        if (given > 0) std::memcpy(destination, source.bytes.data() + source.position, given);
         source.position += given;
         count = static_cast<std::uint32_t>(given);
         return source.position < source.bytes.size();
