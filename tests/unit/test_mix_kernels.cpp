@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "sound/cpu_features.h"
 #include "sound/mix_gain.h"
 #include "sound/mix_kernels.h"
 
@@ -251,6 +252,18 @@ TEST(MixArithmetic, MonoVoiceWithRightGainZeroSoundsLeftOnly) {
         }
         EXPECT_EQ(out[0], 77);  // nothing before the run is touched
     }
+}
+
+TEST(CpuFeatures, ChooseTheKernels) {
+#if defined(__x86_64__)
+    // Every x86-64 processor has both.
+    EXPECT_TRUE(CpuFeatures().mmx);
+    EXPECT_TRUE(CpuFeatures().sse);
+    EXPECT_EQ(&ChosenMixKernels(), VectorMixKernels());
+#else
+    EXPECT_EQ(VectorMixKernels(), nullptr);
+    EXPECT_EQ(&ChosenMixKernels(), &ScalarMixKernels());
+#endif
 }
 
 struct GainCase {
