@@ -7,6 +7,7 @@
 #include "host/storage.h"
 #include "host/window_host.h"
 #include "platform/platform.h"
+#include "sound/sound_engine.h"
 
 namespace bm::host {
 
@@ -23,7 +24,8 @@ struct AppHost {
     explicit AppHost(platform::Platform& platformLayer)
         : platform(platformLayer),
           settings(SettingsRecords::Defaults(platformLayer.userName())),
-          randomState(platformLayer.clockMs()) {}
+          randomState(platformLayer.clockMs()),
+          soundEngine(sound::DriverEnvironment{nullptr, [this] { return window.frameClock; }}) {}
 
     platform::Platform& platform;
     Storage storage;
@@ -38,6 +40,9 @@ struct AppHost {
     WindowHost window;
     // Ticks per second of the performance counter, read when the first timer starts.
     std::uint64_t performanceFrequency = 0;
+    // Last, so that it stops before anything it reads goes. Without audio devices given it
+    // finds no driver and the game runs silent.
+    sound::SoundEngine soundEngine;
 };
 
 }  // namespace bm::host

@@ -5,6 +5,7 @@
 #include "host/app_module.h"
 #include "host/score_service.h"
 #include "host/script_host.h"
+#include "host/settings_layout.h"
 #include "host/window_setup.h"
 
 namespace bm::host {
@@ -19,8 +20,22 @@ void CreateModules(AppHost& host, ScriptHost& script) {
     script.addModule("GameBase", gamelib::CreateGameBaseModule());
 }
 
+constexpr std::uint32_t kSoundOutputRate = 22050;
+
+// Sound comes with the window; a run without a sound driver is simply silent.
+void StartSound(AppHost& host) {
+    const auto& soundSettings = host.settings.sound;
+    host.soundEngine.start(host.window.window->nativeHandle(), kSoundOutputRate,
+                           (soundSettings[kSoundFlagsOffset] & kSoundFlagDirectSound) != 0);
+    host.soundEngine.setVolumeLevel(sound::VolTypeSnd, soundSettings[kSoundEffectsVolumeOffset]);
+    host.soundEngine.setVolumeLevel(sound::VolTypeMus, soundSettings[kSoundMusicVolumeOffset]);
+    host.window.focusPause = [&engine = host.soundEngine](bool paused) { engine.focusPause(paused); };
+}
+
 void TearDown(AppHost& host) {
     host.scoreService.reset();  // the library's shutdown call, then it is unloaded
+    host.window.focusPause = nullptr;
+    host.soundEngine.stop();
     DestroyGameWindow(host);
 }
 
@@ -34,6 +49,7 @@ void RunGameOnce(AppHost& host, platform::InstanceGate* instances) {
     std::unique_ptr<platform::InstanceClaim> claim = windowCreated && instances ? instances->claim() : nullptr;
     host.window.instances = claim.get();
     if (windowCreated) {
+        StartSound(host);
         CreateModules(host, script);
         script.runMain();
     }

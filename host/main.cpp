@@ -3,6 +3,7 @@
 #include "host/game_run.h"
 #include "platform/instance_gate.h"
 #include "platform/posix_platform.h"
+#include "platform/sdl_audio_device.h"
 #include "platform/sdl_window_system.h"
 
 namespace {
@@ -22,6 +23,7 @@ std::string JoinArguments(int argc, char** argv) {
 int main(int argc, char** argv) {
     bm::platform::PosixPlatform platform(bm::platform::MakeSdlWindowSystem());
     bm::host::AppHost host(platform);
+    host.soundEngine.setAudioDevices(bm::platform::MakeSdlAudioDevice);
     bm::host::GameRunServices services(bm::platform::MakeSocketInstanceGate(bm::platform::InstanceSocketFolder()));
     return bm::host::ProcessEntry(host, JoinArguments(argc, argv), services);
 }

@@ -1,0 +1,21 @@
+#pragma once
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace bm::sound {
+
+// A manual-reset event: once signalled it stays signalled.
+class StopEvent {
+public:
+    void signal();
+    // True when the event is signalled, at once or within `timeout`.
+    bool waitFor(std::chrono::milliseconds timeout);
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool signalled_ = false;
+};
+
+}  // namespace bm::sound
