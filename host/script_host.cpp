@@ -8,7 +8,24 @@
 
 namespace bm::host {
 
+namespace {
+
+// Under AddressSanitizer the interpreter allocates with malloc, so that the sanitizer sees inside
+// script objects and the leak checker can follow pointers the host keeps in them.
+void ChooseAllocator() {
+#if defined(__SANITIZE_ADDRESS__)
+    PyPreConfig preconfig;
+    PyPreConfig_InitIsolatedConfig(&preconfig);
+    preconfig.allocator = PYMEM_ALLOCATOR_MALLOC;
+    const PyStatus status = Py_PreInitialize(&preconfig);
+    if (PyStatus_Exception(status)) Py_ExitStatusException(status);
+#endif
+}
+
+}  // namespace
+
 void StartIsolatedInterpreter() {
+    ChooseAllocator();
     PyConfig config;
     PyConfig_InitIsolatedConfig(&config);
     config.optimization_level = 2;
