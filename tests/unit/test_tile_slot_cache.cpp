@@ -156,6 +156,11 @@ struct BudgetCase {
     std::uint32_t maxSlots;
 };
 
+void PrintTo(const BudgetCase& c, std::ostream* out) {
+    *out << "budget " << c.budget << ", frames";
+    for (const auto used : c.usedPerFrame) *out << " " << used;
+}
+
 class Budget : public ::testing::TestWithParam<BudgetCase> {};
 
 TEST_P(Budget, CapFollowsThePeakFrameTimesTheFactor) {

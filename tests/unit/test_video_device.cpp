@@ -60,6 +60,10 @@ struct DepthCase {
     bool needsDither;
 };
 
+void PrintTo(const DepthCase& c, std::ostream* out) {
+    *out << "desktop " << c.desktop << ", asked " << c.requested << (c.fullScreen ? " full screen" : " windowed");
+}
+
 class DepthChoice : public VideoFixture, public ::testing::WithParamInterface<DepthCase> {};
 
 TEST_P(DepthChoice, WindowsTakeTheDesktopsDepthAndFullScreenTheSettings) {
