@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "graphics/video_device.h"
 #include "host/score_service.h"
 #include "host/settings.h"
 #include "host/storage.h"
@@ -38,6 +39,8 @@ struct AppHost {
     // Bound for one run when the library is present and complete.
     std::unique_ptr<ScoreService> scoreService;
     WindowHost window;
+    // The process's one video device, open while a run has its window.
+    graphics::VideoDevice& video = graphics::VideoDevice::Instance();
     // Ticks per second of the performance counter, read when the first timer starts.
     std::uint64_t performanceFrequency = 0;
     // Last, so that it stops before anything it reads goes. Without audio devices given it

@@ -36,6 +36,7 @@ void TearDown(AppHost& host) {
     host.scoreService.reset();  // the library's shutdown call, then it is unloaded
     host.window.focusPause = nullptr;
     host.soundEngine.stop();
+    host.video.close();
     DestroyGameWindow(host);
 }
 
@@ -44,7 +45,8 @@ void TearDown(AppHost& host) {
 void RunGameOnce(AppHost& host, platform::InstanceGate* instances) {
     ScriptHost script;
     script.start(host.storage);
-    const bool windowCreated = CreateGameWindow(host);
+    // Without a video device the run ends quietly, as without a window.
+    const bool windowCreated = CreateGameWindow(host) && OpenVideoDevice(host);
     // The name of the running copy is held while its window exists.
     std::unique_ptr<platform::InstanceClaim> claim = windowCreated && instances ? instances->claim() : nullptr;
     host.window.instances = claim.get();

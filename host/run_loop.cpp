@@ -13,7 +13,9 @@ void FrameStep(AppHost& host, FrameScripts& scripts, std::int32_t elapsed) {
         window.elapsed = active ? elapsed : 0;
         PollJoystick(window);
         scripts.cycle(window.elapsed);
+        host.video.restoreLost();
         scripts.render();
+        host.video.endFrame(window.originX, window.originY);
     }
     if (!active && window.window) window.window->waitMessage();
 }

@@ -17,7 +17,7 @@ public:
 // close request, Break or Restart. Returns at once without a window.
 void RunFrames(AppHost& host, FrameScripts& scripts);
 
-// One frame: joystick poll, cycle, render. A minimized window skips it; an inactive one gets 0
+// One frame: joystick poll, cycle, lost-surface restore, render, present and cache ageing. A minimized window skips it; an inactive one gets 0
 // elapsed and waits for the next message afterwards.
 void FrameStep(AppHost& host, FrameScripts& scripts, std::int32_t elapsed);
 

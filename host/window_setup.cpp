@@ -7,6 +7,9 @@ namespace bm::host {
 
 namespace {
 
+// The game's cache may grow to twice the largest number of tiles drawn in one frame.
+constexpr std::uint32_t kGameSlotBudget = 2048;
+
 bool ChooseFullScreen(AppHost& host) {
     auto& flags = host.settings.graphics[kGraphicsFlagsOffset];
     if (flags & kGraphicsFlagFullScreen) return true;
@@ -46,6 +49,20 @@ bool CreateGameWindow(AppHost& host) {
     window.set(RunFlagMousePresent, window.window->mousePresent());
     SetUpJoystickFromSettings(host);
     return true;
+}
+
+bool OpenVideoDevice(AppHost& host) {
+    if (!host.window.window) return false;
+    const auto& graphics = host.settings.graphics;
+    graphics::VideoOpenRequest request;
+    request.windows = &host.platform.windowSystem();
+    request.window = host.window.window.get();
+    request.depth = graphics[kGraphicsDepthOffset];
+    request.fullScreen = (graphics[kGraphicsFlagsOffset] & kGraphicsFlagFullScreen) != 0;
+    request.budget = kGameSlotBudget;
+    request.allow3D = (graphics[kGraphicsFlagsOffset] & kGraphicsFlagAccel3D) != 0;
+    request.noDither = false;
+    return host.video.open(request);
 }
 
 void DestroyGameWindow(AppHost& host) {

@@ -12,6 +12,10 @@ bool DesktopHoldsWindow(const std::optional<platform::DisplayMode>& desktop);
 // state and the joystick. False when no window can be made.
 bool CreateGameWindow(AppHost& host);
 
+// Opens the video device on the run's window: 800 x 600, the settings' depth, full-screen and
+// 3D bits, slot budget 2048, dithering by the format's needs. False when no backend opens.
+bool OpenVideoDevice(AppHost& host);
+
 // Destroys the window and lets the joystick go.
 void DestroyGameWindow(AppHost& host);
 

@@ -71,6 +71,7 @@ public:
     std::unique_ptr<GameWindow> createWindow(bool) override { return nullptr; }
     unsigned joystickCount() override { return 0; }
     std::unique_ptr<Joystick> openJoystick(unsigned) override { return nullptr; }
+    std::unique_ptr<FramePresenter> createFramePresenter() override { return nullptr; }
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/sdl_display_modes.h"
+#include "platform/sdl_frame_presenter.h"
 #include "platform/sdl_game_window.h"
 #include "platform/sdl_joystick.h"
 #include "platform/sdl_subsystem.h"
@@ -33,6 +34,8 @@ public:
         if (device >= joystickCount()) return nullptr;
         return SdlJoystick::Open(joysticks(), static_cast<int>(device));
     }
+
+    std::unique_ptr<FramePresenter> createFramePresenter() override { return MakeSdlFramePresenter(); }
 
 private:
     std::shared_ptr<SdlSubsystem> video() {

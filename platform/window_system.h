@@ -3,6 +3,8 @@
 #include <memory>
 #include <optional>
 
+#include "platform/frame_presenter.h"
+
 namespace bm::platform {
 
 // The window messages the host handles, as the platform layer reports them. Key codes are
@@ -87,6 +89,8 @@ public:
     virtual unsigned joystickCount() = 0;
     // Null when the device is missing or does not answer.
     virtual std::unique_ptr<Joystick> openJoystick(unsigned device) = 0;
+    // A presenter not yet opened on any window.
+    virtual std::unique_ptr<FramePresenter> createFramePresenter() = 0;
 };
 
 }  // namespace bm::platform

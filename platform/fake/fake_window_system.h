@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/fake/fake_frame_presenter.h"
 #include "platform/window_system.h"
 
 namespace bm::platform {
@@ -35,12 +36,16 @@ public:
     std::unique_ptr<GameWindow> createWindow(bool fullScreen) override;
     unsigned joystickCount() override { return static_cast<unsigned>(joysticks.size()); }
     std::unique_ptr<Joystick> openJoystick(unsigned device) override;
+    std::unique_ptr<FramePresenter> createFramePresenter() override {
+        return std::make_unique<FakeFramePresenter>(presenter);
+    }
 
     void post(const WindowMessage& message) { window.queue.push_back(message); }
 
     std::optional<DisplayMode> desktop = DisplayMode{1920, 1080, 32};
     bool windowsFail = false;
     FakeWindowRecord window;
+    FakePresenterRecord presenter;
     std::vector<FakeJoystickRecord> joysticks;
     // Queued when a window waits on an empty queue; when there are none, a focus message is
     // queued so that the waiting host goes on.

@@ -1,0 +1,20 @@
+#pragma once
+#include <cstdint>
+
+namespace bm::graphics {
+
+// Screen-space pixel rectangle; right and bottom are exclusive.
+struct ClipRect {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t right = 0;
+    std::int32_t bottom = 0;
+    bool empty() const { return left >= right || top >= bottom; }
+    std::int32_t width() const { return right - left; }
+    std::int32_t height() const { return bottom - top; }
+};
+
+// A colour as 0xRRGGBBAA.
+using RgbaValue = std::uint32_t;
+
+}  // namespace bm::graphics

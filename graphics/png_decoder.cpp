@@ -1,0 +1,129 @@
+#include "graphics/png_decoder.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace bm::graphics {
+
+namespace {
+
+struct ByteSource {
+    std::span<const std::uint8_t> bytes;
+    std::size_t position = 0;
+};
+
+void ReadFromBytes(png_structp png, png_bytep out, png_size_t wanted) {
+    auto* source = static_cast<ByteSource*>(png_get_io_ptr(png));
+    const std::size_t remaining = source->bytes.size() - source->position;
+    // A request past the end means a truncated file: never hand libpng bytes that are not there.
+    if (wanted > remaining) png_error(png, "can't lock wanted data");
+    std::memcpy(out, source->bytes.data() + source->position, wanted);
+    source->position += wanted;
+}
+
+// Damaged files end the decode through libpng's error jump; warnings are not worth a word.
+void IgnoreWarning(png_structp, png_const_charp) {}
+
+class PngReader {
+public:
+    PngReader() {
+        png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, IgnoreWarning);
+        if (png_) info_ = png_create_info_struct(png_);
+    }
+    ~PngReader() { png_destroy_read_struct(&png_, info_ ? &info_ : nullptr, nullptr); }
+    PngReader(const PngReader&) = delete;
+    PngReader& operator=(const PngReader&) = delete;
+
+    bool ready() const { return png_ && info_; }
+    png_structp png() const { return png_; }
+    png_infop info() const { return info_; }
+
+private:
+    png_structp png_ = nullptr;
+    png_infop info_ = nullptr;
+};
+
+bool AcceptableHeader(png_uint_32 width, png_uint_32 height, int bitDepth, int colourType, int interlace) {
+    if (width == 0 || height == 0 || width > kMaxPageSide || height > kMaxPageSide) return false;
+    if (std::uint64_t{width} * height > kMaxPagePixels) return false;
+    if (colourType != PNG_COLOR_TYPE_PALETTE && colourType != PNG_COLOR_TYPE_GRAY) return false;
+    return bitDepth <= 8 && interlace == PNG_INTERLACE_NONE;
+}
+
+void ReadPalette(png_structp png, png_infop info, PalettedImage& image) {
+    png_colorp entries = nullptr;
+    int count = 0;
+    png_get_PLTE(png, info, &entries, &count);
+    png_bytep alpha = nullptr;
+    int alphaCount = 0;
+    png_color_16p unusedGrey = nullptr;
+    image.transparency = png_get_tRNS(png, info, &alpha, &alphaCount, &unusedGrey) != 0 && alpha;
+    image.paletteSize = static_cast<std::uint32_t>(std::min(count, 256));
+    for (std::uint32_t i = 0; i < image.paletteSize; ++i) {
+        const std::uint32_t a = image.transparency && static_cast<int>(i) < alphaCount ? alpha[i] : 255u;
+        image.palette[i] = std::uint32_t{entries[i].red} << 24 | std::uint32_t{entries[i].green} << 16 |
+                           std::uint32_t{entries[i].blue} << 8 | a;
+    }
+}
+
+void GreyRamp(PalettedImage& image) {
+    image.paletteSize = 256;
+    image.transparency = false;
+    for (std::uint32_t i = 0; i < 256; ++i) image.palette[i] = i << 24 | i << 16 | i << 8;
+}
+
+bool IndicesInPalette(const PalettedImage& image) {
+    for (std::uint32_t y = 0; y < image.height; ++y) {
+        const std::uint8_t* row = image.pixels.data() + std::size_t{y} * image.pitch;
+        for (std::uint32_t x = 0; x < image.width; ++x)
+            if (row[x] >= image.paletteSize) return false;
+    }
+    return true;
+}
+
+// Everything that touches libpng after the jump point lives here, so that the jump crosses no
+// C++ object with a destructor.
+bool Decode(PngReader& reader, ByteSource& source, PalettedImage& image) {
+    png_structp png = reader.png();
+    png_infop info = reader.info();
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_read_fn(png, &source, ReadFromBytes);
+    png_read_info(png, info);
+    png_uint_32 width = 0, height = 0;
+    int bitDepth = 0, colourType = 0, interlace = 0;
+    png_get_IHDR(png, info, &width, &height, &bitDepth, &colourType, &interlace, nullptr, nullptr);
+    if (!AcceptableHeader(width, height, bitDepth, colourType, interlace)) return false;
+    if (bitDepth < 8) {
+        png_set_packswap(png);
+        png_set_packing(png);
+    }
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != width) return false;
+    image.width = width;
+    image.height = height;
+    image.pitch = (width + 3) & ~3u;
+    image.pixels.assign(std::size_t{image.pitch} * height, 0);
+    if (colourType == PNG_COLOR_TYPE_PALETTE) {
+        ReadPalette(png, info, image);
+    } else {
+        GreyRamp(image);
+    }
+    for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, image.pixels.data() + std::size_t{y} * image.pitch, nullptr);
+    return true;
+}
+
+}  // namespace
+
+std::optional<PalettedImage> DecodePng(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return std::nullopt;
+    PngReader reader;
+    if (!reader.ready()) return std::nullopt;
+    ByteSource source{bytes};
+    PalettedImage image;
+    if (!Decode(reader, source, image) || !IndicesInPalette(image)) return std::nullopt;
+    return image;
+}
+
+}  // namespace bm::graphics

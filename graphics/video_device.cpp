@@ -1,0 +1,98 @@
+#include "graphics/video_device.h"
+
+#include "graphics/blit_backend.h"
+#include "graphics/frame_capture.h"
+
+namespace bm::graphics {
+
+namespace {
+
+// The accelerated backend has no implementation in this build: its entry never opens, so the
+// device goes on to the blit backend as it does on a machine without 3D.
+std::unique_ptr<RenderBackend> MakeBackend(std::int32_t index, FrameSink* sink) {
+    if (index == kBackendBlit) return std::make_unique<BlitBackend>(sink);
+    return nullptr;
+}
+
+}  // namespace
+
+VideoDevice& VideoDevice::Instance() {
+    static const std::unique_ptr<FrameCapture> capture = FrameCapture::FromEnvironment();
+    static VideoDevice device(capture.get());
+    return device;
+}
+
+bool VideoDevice::open(const VideoOpenRequest& request) {
+    close();
+    flags_ = request.noDither ? kVideoNoDither : 0;
+    cache_.reset(request.budget);
+    for (std::int32_t index = kBackendAccel; index < kBackendNone; ++index) {
+        if (index == kBackendAccel && !request.allow3D) continue;
+        if (openBackend(index, request)) return true;
+    }
+    return false;
+}
+
+bool VideoDevice::openBackend(std::int32_t index, const VideoOpenRequest& request) {
+    backend_ = MakeBackend(index, sink_);
+    if (!backend_) return false;
+    const BackendTarget target{request.windows, request.window, request.width, request.height, request.depth,
+                               request.fullScreen};
+    if (!backend_->open(target)) {
+        backend_->close();
+        backend_.reset();
+        return false;
+    }
+    backendIndex_ = index;
+    if (request.fullScreen) flags_ |= kVideoFullScreen;
+    width_ = request.width;
+    height_ = request.height;
+    depth_ = backend_->depth();
+    tables_ = backend_->pixelTables();
+    return true;
+}
+
+void VideoDevice::close() {
+    if (!backend_) return;
+    cache_.releaseAll(*backend_);
+    backend_->close();
+    backend_.reset();
+    backendIndex_ = kBackendNone;
+}
+
+void VideoDevice::restoreLost() {
+    if (backend_) backend_->restoreAll(cache_);
+}
+
+void VideoDevice::endFrame(std::int32_t clientX, std::int32_t clientY) {
+    if (!backend_) return;
+    backend_->present(clientX, clientY);
+    cache_.age();
+}
+
+std::uint32_t VideoDevice::acquireSlot() { return backend_ ? cache_.acquire(*backend_) : 0; }
+
+void VideoDevice::drawTile(std::uint32_t slotNumber, const ClipRect& destination, std::int32_t sourceX,
+                           std::int32_t sourceY, const std::uint32_t* key) {
+    if (!backend_) return;
+    cache_.markDrawn(slotNumber);
+    backend_->drawTile(cache_.slot(slotNumber), destination, sourceX, sourceY, key);
+}
+
+void VideoDevice::fillRect(const ClipRect& rect, RgbaValue colour) {
+    if (backend_) backend_->fillRect(rect, colour);
+}
+
+bool VideoDevice::checkTile(std::uint32_t slotNumber) {
+    return backend_ && backend_->checkTile(cache_.slot(slotNumber));
+}
+
+LockedTile VideoDevice::lockTile(std::uint32_t slotNumber) {
+    return backend_ ? backend_->lockTile(cache_.slot(slotNumber)) : LockedTile{};
+}
+
+void VideoDevice::unlockTile(std::uint32_t slotNumber) {
+    if (backend_) backend_->unlockTile(cache_.slot(slotNumber));
+}
+
+}  // namespace bm::graphics

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include "graphics/png_decoder.h"
+#include "png_test_support.h"
+
+namespace bm::graphics {
+namespace {
+
+using test::EncodePng;
+using test::PngSpec;
+using test::RampPalette;
+
+struct DepthCase {
+    int bitDepth;
+    int colourType;
+};
+
+void PrintTo(const DepthCase& c, std::ostream* out) {
+    *out << (c.colourType == PNG_COLOR_TYPE_PALETTE ? "palette" : "grey") << c.bitDepth;
+}
+
+// Every value the depth allows, in a 5-pixel-wide image so rows need padding to a multiple of 4.
+PngSpec AllValues(const DepthCase& c) {
+    PngSpec spec;
+    spec.bitDepth = c.bitDepth;
+    spec.colourType = c.colourType;
+    const int count = 1 << c.bitDepth;
+    spec.width = 5;
+    spec.height = static_cast<std::uint32_t>((count + 4) / 5);
+    for (std::uint32_t i = 0; i < spec.width * spec.height; ++i)
+        spec.values.push_back(static_cast<std::uint8_t>((i * 7 + 3) % static_cast<std::uint32_t>(count)));
+    if (c.colourType == PNG_COLOR_TYPE_PALETTE) spec.palette = RampPalette(count);
+    return spec;
+}
+
+class PngDepths : public ::testing::TestWithParam<DepthCase> {};
+
+TEST_P(PngDepths, EveryPixelBecomesOneByteHoldingItsValue) {
+    const PngSpec spec = AllValues(GetParam());
+    const auto image = DecodePng(EncodePng(spec));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, spec.width);
+    EXPECT_EQ(image->height, spec.height);
+    EXPECT_EQ(image->pitch, 8u);
+    for (std::uint32_t y = 0; y < spec.height; ++y)
+        for (std::uint32_t x = 0; x < spec.width; ++x)
+            ASSERT_EQ(image->pixels[y * image->pitch + x], spec.values[y * spec.width + x]) << x << "," << y;
+    EXPECT_FALSE(image->transparency);
+    if (GetParam().colourType == PNG_COLOR_TYPE_PALETTE) {
+        EXPECT_EQ(image->paletteSize, 1u << GetParam().bitDepth);
+        EXPECT_EQ(image->palette[1], 0x010203FFu);
+    } else {
+        // The grey ramp: value i shows as (i, i, i), alpha 0, so 1-bit white is near black.
+        EXPECT_EQ(image->paletteSize, 256u);
+        EXPECT_EQ(image->palette[1], 0x01010100u);
+        EXPECT_EQ(image->palette[255], 0xFFFFFF00u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Depths, PngDepths,
+    ::testing::Values(DepthCase{1, PNG_COLOR_TYPE_PALETTE}, DepthCase{2, PNG_COLOR_TYPE_PALETTE},
+                      DepthCase{4, PNG_COLOR_TYPE_PALETTE}, DepthCase{8, PNG_COLOR_TYPE_PALETTE},
+                      DepthCase{1, PNG_COLOR_TYPE_GRAY}, DepthCase{2, PNG_COLOR_TYPE_GRAY},
+                      DepthCase{4, PNG_COLOR_TYPE_GRAY}, DepthCase{8, PNG_COLOR_TYPE_GRAY}));
+
+TEST(PngDecoder, TrnsGivesAlphaToTheFirstEntriesAndMarksTransparency) {
+    PngSpec spec;
+    spec.width = 3;
+    spec.values = {0, 1, 2};
+    spec.palette = RampPalette(3);
+    spec.alpha = {0, 200};
+    const auto image = DecodePng(EncodePng(spec));
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(image->transparency);
+    EXPECT_EQ(image->palette[0], 0x00000000u);
+    EXPECT_EQ(image->palette[1], 0x010203C8u);
+    EXPECT_EQ(image->palette[2], 0x020406FFu);
+    EXPECT_EQ(image->pitch, 4u);
+}
+
+TEST(PngDecoder, AFourBitPaletteMayBeShorterThanItsRange) {
+    PngSpec spec;
+    spec.bitDepth = 4;
+    spec.width = 2;
+    spec.values = {0, 2};
+    spec.palette = RampPalette(3);
+    const auto image = DecodePng(EncodePng(spec));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->paletteSize, 3u);
+    EXPECT_EQ(image->pixels[1], 2);
+}
+
+struct RefusedCase {
+    const char* name;
+    PngSpec spec;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
+
+class RefusedPng : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedPng, GivesNothing) {
+    const auto bytes = EncodePng(GetParam().spec);
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_FALSE(DecodePng(bytes));
+}
+
+PngSpec RgbImage() {
+    PngSpec spec;
+    spec.colourType = PNG_COLOR_TYPE_RGB;
+    spec.values = {1, 2, 3};
+    spec.width = 1;
+    return spec;
+}
+
+PngSpec IndexPastPalette() {
+    PngSpec spec;
+    spec.width = 2;
+    spec.values = {0, 5};
+    spec.palette = RampPalette(4);
+    return spec;
+}
+
+PngSpec Interlaced() {
+    PngSpec spec = AllValues({8, PNG_COLOR_TYPE_GRAY});
+    spec.interlaced = true;
+    return spec;
+}
+
+PngSpec SixteenBitGrey() {
+    PngSpec spec;
+    spec.colourType = PNG_COLOR_TYPE_GRAY;
+    spec.bitDepth = 16;
+    spec.values = {0, 0};
+    return spec;
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, RefusedPng,
+                         ::testing::Values(RefusedCase{"Rgb", RgbImage()},
+                                           RefusedCase{"IndexPastThePalette", IndexPastPalette()},
+                                           RefusedCase{"Interlaced", Interlaced()},
+                                           RefusedCase{"SixteenBitGrey", SixteenBitGrey()}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PngDecoder, DamagedBytesGiveNothing) {
+    const auto good = EncodePng(AllValues({8, PNG_COLOR_TYPE_PALETTE}));
+    ASSERT_TRUE(DecodePng(good));
+    EXPECT_FALSE(DecodePng({}));
+    EXPECT_FALSE(DecodePng(std::span(good).first(8)));
+    // Every truncation point, and a flipped bit in every byte after the signature.
+    for (std::size_t size = 0; size < good.size() - 12; ++size) ASSERT_FALSE(DecodePng(std::span(good).first(size)));
+    for (std::size_t at = 8; at < good.size(); ++at) {
+        auto damaged = good;
+        damaged[at] ^= 0x10;
+        const auto image = DecodePng(damaged);
+        // A flip inside compressed data may still decode; the sanitizers watch the reads.
+        if (image) {
+            ASSERT_EQ(image->pixels.size(), std::size_t{image->pitch} * image->height);
+        }
+    }
+}
+
+std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+TEST(PngDecoder, OversizedHeadersAreRefusedBeforeAnyAllocation) {
+    PngSpec spec;
+    spec.colourType = PNG_COLOR_TYPE_GRAY;
+    spec.width = 1;
+    spec.values = {0};
+    auto bytes = EncodePng(spec);
+    // Width field of IHDR (bytes 16..19) set to 100000; the CRC no longer matches, so fix it.
+    bytes[16] = 0x00; bytes[17] = 0x01; bytes[18] = 0x86; bytes[19] = 0xA0;
+    const std::uint32_t crc = Crc32(bytes.data() + 12, 17);
+    for (int i = 0; i < 4; ++i) bytes[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+    EXPECT_FALSE(DecodePng(bytes));
+}
+
+}  // namespace
+}  // namespace bm::graphics
