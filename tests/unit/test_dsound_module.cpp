@@ -182,9 +182,11 @@ TEST_F(DSoundModuleTest, EffectsAlreadySoundingKeepTheirLevel) {
 }
 
 TEST_F(DSoundModuleTest, ABrokenFileStillMakesASilentBuffer) {
-    // The driver takes an empty sample; playing it sounds nothing.
+    // The driver takes an empty sample; its voice ends at the next pass without a sound.
     ASSERT_EQ(script.exec("b = DSound.BuffMake('broken.ogg')\nb.Play()"), "None");
-    for (VoiceSlot* voice : playList()) EXPECT_EQ(voice->owner->length, 0u);
+    VoiceSlot* voice = onlyVoice();
+    ASSERT_NE(voice, nullptr);
+    EXPECT_EQ(voice->owner->length, 0u);
 }
 
 class DSoundStreamTest : public DSoundModuleTest {
