@@ -7,6 +7,8 @@
 #include "host/script_host.h"
 #include "host/settings_layout.h"
 #include "host/window_setup.h"
+#include "sound/dsound_module.h"
+#include "sound/soundmod_module.h"
 
 namespace bm::host {
 
@@ -16,6 +18,8 @@ namespace {
 void CreateModules(AppHost& host, ScriptHost& script) {
     script.addModule("App", CreateAppModule(host));
     script.addModule("StrHost", gamelib::CreateStrHostModule(host.storage));
+    script.addModule("DSound", sound::CreateDSoundModule(host));
+    script.addModule("SoundMod", sound::CreateSoundModModule(host));
     host.scoreService = BindScoreService(host.platform);
     script.addModule("GameBase", gamelib::CreateGameBaseModule());
 }
