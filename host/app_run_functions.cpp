@@ -13,7 +13,7 @@ namespace {
 
 PyObject* Bool(bool value) { return PyBool_FromLong(value); }
 
-// Parses one "l" argument as the signed 32-bit value the design reads.
+// Parses one "l" argument as the signed 32-bit value the host reads.
 bool ParseLong(PyObject* args, const char* format, const char* function, std::int32_t& out) {
     PyObject* value = nullptr;
     return PyArg_ParseTuple(args, format, &value) && ArgLong32(value, function, 1, out);

@@ -83,10 +83,10 @@ int Pack(const std::vector<std::string>& args) {
     auto entries = CollectFolder(args[1]);
     for (std::size_t i = 2; i < args.size(); ++i) {
         if (args[i] != "--add" || i + 1 >= args.size()) throw std::invalid_argument("unknown argument " + args[i]);
-        const std::string& spec = args[++i];
-        const std::size_t eq = spec.find('=');
+        const std::string& addition = args[++i];
+        const std::size_t eq = addition.find('=');
         if (eq == std::string::npos) throw std::invalid_argument("--add wants ARCHIVE_PATH=FILE");
-        entries.push_back({spec.substr(0, eq), ReadFile(spec.substr(eq + 1))});
+        entries.push_back({addition.substr(0, eq), ReadFile(addition.substr(eq + 1))});
     }
     Py_FinalizeEx();
     WriteFile(args[0], bm::tools::BuildArchive(entries));

@@ -7,7 +7,7 @@
 namespace bm::graphics::test {
 
 // What a test PNG holds: one value per pixel (packed by libpng for depths below 8).
-struct PngSpec {
+struct PngPicture {
     std::uint32_t width = 1;
     std::uint32_t height = 1;
     int bitDepth = 8;
@@ -25,9 +25,9 @@ inline void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
 
 inline void NoFlush(png_structp) {}
 
-// Encodes the spec with libpng; the values are written as they are, so tests can also make
+// Encodes the picture with libpng; the values are written as they are, so tests can also make
 // images whose indices lie past the palette.
-inline std::vector<std::uint8_t> EncodePng(const PngSpec& spec) {
+inline std::vector<std::uint8_t> EncodePng(const PngPicture& picture) {
     std::vector<std::uint8_t> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -36,19 +36,19 @@ inline std::vector<std::uint8_t> EncodePng(const PngSpec& spec) {
         return {};
     }
     png_set_write_fn(png, &out, AppendBytes, NoFlush);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colourType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, picture.width, picture.height, picture.bitDepth, picture.colourType,
+                 picture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.palette.empty())
-        png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
-    if (!spec.alpha.empty())
-        png_set_tRNS(png, info, spec.alpha.data(), static_cast<int>(spec.alpha.size()), nullptr);
+    if (!picture.palette.empty())
+        png_set_PLTE(png, info, picture.palette.data(), static_cast<int>(picture.palette.size()));
+    if (!picture.alpha.empty())
+        png_set_tRNS(png, info, picture.alpha.data(), static_cast<int>(picture.alpha.size()), nullptr);
     png_write_info(png, info);
-    if (spec.bitDepth < 8) png_set_packing(png);
+    if (picture.bitDepth < 8) png_set_packing(png);
     const int passes = png_set_interlace_handling(png);
     for (int pass = 0; pass < passes; ++pass)
-        for (std::uint32_t y = 0; y < spec.height; ++y)
-            png_write_row(png, spec.values.data() + std::size_t{y} * spec.width);
+        for (std::uint32_t y = 0; y < picture.height; ++y)
+            png_write_row(png, picture.values.data() + std::size_t{y} * picture.width);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return out;

@@ -46,13 +46,13 @@ std::vector<std::uint8_t> FlatJpeg(std::uint32_t width, std::uint32_t height) {
 
 // A 130 x 3 palette PNG whose entry 0 is transparent: pixel value x % 2.
 std::vector<std::uint8_t> KeyedPng() {
-    test::PngSpec spec;
-    spec.width = 130;
-    spec.height = 3;
-    for (std::uint32_t i = 0; i < spec.width * spec.height; ++i) spec.values.push_back(static_cast<std::uint8_t>(i % 2));
-    spec.palette = {{0, 0, 0}, {0xFF, 0, 0}};
-    spec.alpha = {0};
-    return test::EncodePng(spec);
+    test::PngPicture picture;
+    picture.width = 130;
+    picture.height = 3;
+    for (std::uint32_t i = 0; i < picture.width * picture.height; ++i) picture.values.push_back(static_cast<std::uint8_t>(i % 2));
+    picture.palette = {{0, 0, 0}, {0xFF, 0, 0}};
+    picture.alpha = {0};
+    return test::EncodePng(picture);
 }
 
 class PageTest : public ::testing::Test {

@@ -7,7 +7,7 @@ namespace bm::graphics {
 namespace {
 
 using test::EncodePng;
-using test::PngSpec;
+using test::PngPicture;
 using test::RampPalette;
 
 struct DepthCase {
@@ -20,31 +20,31 @@ void PrintTo(const DepthCase& c, std::ostream* out) {
 }
 
 // Every value the depth allows, in a 5-pixel-wide image so rows need padding to a multiple of 4.
-PngSpec AllValues(const DepthCase& c) {
-    PngSpec spec;
-    spec.bitDepth = c.bitDepth;
-    spec.colourType = c.colourType;
+PngPicture AllValues(const DepthCase& c) {
+    PngPicture picture;
+    picture.bitDepth = c.bitDepth;
+    picture.colourType = c.colourType;
     const int count = 1 << c.bitDepth;
-    spec.width = 5;
-    spec.height = static_cast<std::uint32_t>((count + 4) / 5);
-    for (std::uint32_t i = 0; i < spec.width * spec.height; ++i)
-        spec.values.push_back(static_cast<std::uint8_t>((i * 7 + 3) % static_cast<std::uint32_t>(count)));
-    if (c.colourType == PNG_COLOR_TYPE_PALETTE) spec.palette = RampPalette(count);
-    return spec;
+    picture.width = 5;
+    picture.height = static_cast<std::uint32_t>((count + 4) / 5);
+    for (std::uint32_t i = 0; i < picture.width * picture.height; ++i)
+        picture.values.push_back(static_cast<std::uint8_t>((i * 7 + 3) % static_cast<std::uint32_t>(count)));
+    if (c.colourType == PNG_COLOR_TYPE_PALETTE) picture.palette = RampPalette(count);
+    return picture;
 }
 
 class PngDepths : public ::testing::TestWithParam<DepthCase> {};
 
 TEST_P(PngDepths, EveryPixelBecomesOneByteHoldingItsValue) {
-    const PngSpec spec = AllValues(GetParam());
-    const auto image = DecodePng(EncodePng(spec));
+    const PngPicture picture = AllValues(GetParam());
+    const auto image = DecodePng(EncodePng(picture));
     ASSERT_TRUE(image);
-    EXPECT_EQ(image->width, spec.width);
-    EXPECT_EQ(image->height, spec.height);
+    EXPECT_EQ(image->width, picture.width);
+    EXPECT_EQ(image->height, picture.height);
     EXPECT_EQ(image->pitch, 8u);
-    for (std::uint32_t y = 0; y < spec.height; ++y)
-        for (std::uint32_t x = 0; x < spec.width; ++x)
-            ASSERT_EQ(image->pixels[y * image->pitch + x], spec.values[y * spec.width + x]) << x << "," << y;
+    for (std::uint32_t y = 0; y < picture.height; ++y)
+        for (std::uint32_t x = 0; x < picture.width; ++x)
+            ASSERT_EQ(image->pixels[y * image->pitch + x], picture.values[y * picture.width + x]) << x << "," << y;
     EXPECT_FALSE(image->transparency);
     if (GetParam().colourType == PNG_COLOR_TYPE_PALETTE) {
         EXPECT_EQ(image->paletteSize, 1u << GetParam().bitDepth);
@@ -65,12 +65,12 @@ INSTANTIATE_TEST_SUITE_P(
                       DepthCase{4, PNG_COLOR_TYPE_GRAY}, DepthCase{8, PNG_COLOR_TYPE_GRAY}));
 
 TEST(PngDecoder, TrnsGivesAlphaToTheFirstEntriesAndMarksTransparency) {
-    PngSpec spec;
-    spec.width = 3;
-    spec.values = {0, 1, 2};
-    spec.palette = RampPalette(3);
-    spec.alpha = {0, 200};
-    const auto image = DecodePng(EncodePng(spec));
+    PngPicture picture;
+    picture.width = 3;
+    picture.values = {0, 1, 2};
+    picture.palette = RampPalette(3);
+    picture.alpha = {0, 200};
+    const auto image = DecodePng(EncodePng(picture));
     ASSERT_TRUE(image);
     EXPECT_TRUE(image->transparency);
     EXPECT_EQ(image->palette[0], 0x00000000u);
@@ -80,12 +80,12 @@ TEST(PngDecoder, TrnsGivesAlphaToTheFirstEntriesAndMarksTransparency) {
 }
 
 TEST(PngDecoder, AFourBitPaletteMayBeShorterThanItsRange) {
-    PngSpec spec;
-    spec.bitDepth = 4;
-    spec.width = 2;
-    spec.values = {0, 2};
-    spec.palette = RampPalette(3);
-    const auto image = DecodePng(EncodePng(spec));
+    PngPicture picture;
+    picture.bitDepth = 4;
+    picture.width = 2;
+    picture.values = {0, 2};
+    picture.palette = RampPalette(3);
+    const auto image = DecodePng(EncodePng(picture));
     ASSERT_TRUE(image);
     EXPECT_EQ(image->paletteSize, 3u);
     EXPECT_EQ(image->pixels[1], 2);
@@ -93,7 +93,7 @@ TEST(PngDecoder, AFourBitPaletteMayBeShorterThanItsRange) {
 
 struct RefusedCase {
     const char* name;
-    PngSpec spec;
+    PngPicture picture;
 };
 
 void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
@@ -101,39 +101,39 @@ void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
 class RefusedPng : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(RefusedPng, GivesNothing) {
-    const auto bytes = EncodePng(GetParam().spec);
+    const auto bytes = EncodePng(GetParam().picture);
     ASSERT_FALSE(bytes.empty());
     EXPECT_FALSE(DecodePng(bytes));
 }
 
-PngSpec RgbImage() {
-    PngSpec spec;
-    spec.colourType = PNG_COLOR_TYPE_RGB;
-    spec.values = {1, 2, 3};
-    spec.width = 1;
-    return spec;
+PngPicture RgbImage() {
+    PngPicture picture;
+    picture.colourType = PNG_COLOR_TYPE_RGB;
+    picture.values = {1, 2, 3};
+    picture.width = 1;
+    return picture;
 }
 
-PngSpec IndexPastPalette() {
-    PngSpec spec;
-    spec.width = 2;
-    spec.values = {0, 5};
-    spec.palette = RampPalette(4);
-    return spec;
+PngPicture IndexPastPalette() {
+    PngPicture picture;
+    picture.width = 2;
+    picture.values = {0, 5};
+    picture.palette = RampPalette(4);
+    return picture;
 }
 
-PngSpec Interlaced() {
-    PngSpec spec = AllValues({8, PNG_COLOR_TYPE_GRAY});
-    spec.interlaced = true;
-    return spec;
+PngPicture Interlaced() {
+    PngPicture picture = AllValues({8, PNG_COLOR_TYPE_GRAY});
+    picture.interlaced = true;
+    return picture;
 }
 
-PngSpec SixteenBitGrey() {
-    PngSpec spec;
-    spec.colourType = PNG_COLOR_TYPE_GRAY;
-    spec.bitDepth = 16;
-    spec.values = {0, 0};
-    return spec;
+PngPicture SixteenBitGrey() {
+    PngPicture picture;
+    picture.colourType = PNG_COLOR_TYPE_GRAY;
+    picture.bitDepth = 16;
+    picture.values = {0, 0};
+    return picture;
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, RefusedPng,
@@ -171,11 +171,11 @@ std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
 }
 
 TEST(PngDecoder, OversizedHeadersAreRefusedBeforeAnyAllocation) {
-    PngSpec spec;
-    spec.colourType = PNG_COLOR_TYPE_GRAY;
-    spec.width = 1;
-    spec.values = {0};
-    auto bytes = EncodePng(spec);
+    PngPicture picture;
+    picture.colourType = PNG_COLOR_TYPE_GRAY;
+    picture.width = 1;
+    picture.values = {0};
+    auto bytes = EncodePng(picture);
     // Width field of IHDR (bytes 16..19) set to 100000; the CRC no longer matches, so fix it.
     bytes[16] = 0x00; bytes[17] = 0x01; bytes[18] = 0x86; bytes[19] = 0xA0;
     const std::uint32_t crc = Crc32(bytes.data() + 12, 17);
