@@ -71,12 +71,12 @@ void DDrawPage::takeConverted(ConvertedImage image) {
 }
 
 void DDrawPage::attachResource(const host::Storage& storage, std::string_view name) {
-    if (const auto sequence = Locate(storage, name, ".seq")) {
-        resource_ = *sequence;
-        resourceType_ = ResTypeSeq;
-    } else if (const auto font = Locate(storage, name, ".fnt")) {
-        resource_ = *font;
-        resourceType_ = ResTypeFnt;
+    if (const auto file = Locate(storage, name, ".seq")) {
+        sequence_ = Sequence::Parse(file->bytes());
+        if (sequence_) resourceType_ = ResTypeSeq;
+    } else if (const auto file = Locate(storage, name, ".fnt")) {
+        font_ = Font::Parse(file->bytes());
+        if (font_) resourceType_ = ResTypeFnt;
     }
 }
 

@@ -2,11 +2,14 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "graphics/font_file.h"
 #include "graphics/jpeg_decoder.h"
 #include "graphics/paletted_image.h"
+#include "graphics/sequence_file.h"
 #include "graphics/video_device.h"
 #include "host/storage.h"
 
@@ -20,7 +23,7 @@ enum ResourceType : std::uint8_t { ResTypeSeq = 0, ResTypeFnt = 1, ResTypeLast =
 class DDrawPage {
 public:
     // Loads "NAME.png", else "NAME.jpg" (language variant first), and attaches "NAME.seq" or
-    // "NAME.fnt" when present. Nothing when the device is closed or no image is found or decodes.
+    // "NAME.fnt" when present (a damaged one is left off). Nothing when the device is closed or no image is found or decodes.
     static std::unique_ptr<DDrawPage> Make(const host::Storage& storage, std::string_view name, VideoDevice& device);
 
     DDrawPage(const DDrawPage&) = delete;
@@ -38,7 +41,10 @@ public:
     std::uint32_t pitch() const { return image_.pitch; }
     PageType pageType() const { return pageType_; }
     ResourceType resourceType() const { return resourceType_; }
-    const host::StorageFile& resource() const { return resource_; }
+    // Set when the resource type says so.
+    const Sequence* sequence() const { return sequence_ ? &*sequence_ : nullptr; }
+    const Font* font() const { return font_ ? &*font_ : nullptr; }
+    VideoDevice& device() const { return device_; }
     const std::vector<std::uint8_t>& pixels() const { return image_.pixels; }
     const std::array<std::uint32_t, 256>& palette() const { return image_.palette; }
     const std::array<std::uint32_t, 256>& convertedPalette() const { return converted_; }
@@ -59,7 +65,8 @@ private:
     VideoDevice& device_;
     PageType pageType_ = PageTypeLast;
     ResourceType resourceType_ = ResTypeLast;
-    host::StorageFile resource_;
+    std::optional<Sequence> sequence_;
+    std::optional<Font> font_;
     // Paletted pages use all of it; converted pages only the size, pitch and pixels.
     PalettedImage image_;
     std::array<std::uint32_t, 256> converted_{};

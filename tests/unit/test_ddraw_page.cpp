@@ -9,6 +9,8 @@
 #include "png_test_support.h"
 #include "tests/support/strings_fixture.h"
 #include "tools/archive_writer.h"
+#include "tools/font_writer.h"
+#include "tools/sequence_writer.h"
 
 namespace bm::graphics {
 namespace {
@@ -62,9 +64,12 @@ protected:
         fake.addFile(fake.exeDir + "Brightmine.stg",
                      tools::BuildArchive({{"strings.bin", bm::test::StringsBin({"eng"}, {{"Key", {"a"}}})},
                                           {"Gfx/keyed.png", AsBytes(KeyedPng())},
-                                          {"Gfx/keyed.fnt", Bytes(5, 1)},
+                                          {"Gfx/keyed.fnt", AsBytes(tools::BuildFont({}))},
                                           {"Gfx/photo.jpg", AsBytes(FlatJpeg(20, 10))},
-                                          {"Gfx/photo.seq", Bytes(7, 2)},
+                                          {"Gfx/photo.seq", AsBytes(tools::BuildSequence({{"f", 0, 0, 1, 1, 0, 0}}))},
+                                          {"Gfx/cut.jpg", AsBytes(FlatJpeg(4, 4))},
+                                          {"Gfx/cut.seq", Bytes(7, 2)},
+                                          {"Gfx/cut.fnt", AsBytes(tools::BuildFont({}))},
                                           {"Gfx/photo.fnt", Bytes(9, 3)},
                                           {"Gfx/broken.png", AsBytes(damaged)},
                                           {"Gfx/broken.jpg", AsBytes(FlatJpeg(4, 4))}}));
@@ -95,7 +100,7 @@ TEST_F(PageTest, APngPageKeepsIndicesTilesAndItsFont) {
     EXPECT_EQ(page->columns(), 2u);
     EXPECT_EQ(page->rows(), 1u);
     EXPECT_EQ(page->resourceType(), ResTypeFnt);
-    EXPECT_EQ(page->resource().size, 5u);
+    EXPECT_TRUE(page->font());
     EXPECT_EQ(page->pixels()[1], 1);  // red stays index 1, transparent black index 0
     EXPECT_EQ(page->convertedPalette()[1], 0xFF0000u);
 }
@@ -107,7 +112,17 @@ TEST_F(PageTest, AJpegPagePrefersTheSequence) {
     EXPECT_EQ(page->pitch(), 80u);
     EXPECT_EQ(page->pixels().size(), 80u * 10u + 4u);
     EXPECT_EQ(page->resourceType(), ResTypeSeq);
-    EXPECT_EQ(page->resource().size, 7u);
+    ASSERT_TRUE(page->sequence());
+    EXPECT_EQ(page->sequence()->frameCount(), 1u);
+    EXPECT_FALSE(page->font());
+}
+
+TEST_F(PageTest, ADamagedSequenceLeavesThePageWithoutAResource) {
+    const auto page = DDrawPage::Make(storage, "Gfx/cut", device);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->resourceType(), ResTypeLast);
+    EXPECT_FALSE(page->sequence());
+    EXPECT_FALSE(page->font());
 }
 
 TEST_F(PageTest, MissingOrUndecodableImagesGiveNoPage) {
