@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "graphics/display_modes.h"
+#include "graphics/opaque_runs.h"
 #include "graphics/tile_slot_cache.h"
 
 namespace bm::graphics {
@@ -17,6 +18,8 @@ struct MemorySurface final : TileSurface {
     explicit MemorySurface(int bytesPerPixel)
         : pixels(static_cast<std::size_t>(kTileBytes * bytesPerPixel)) {}
     std::vector<std::uint8_t> pixels;
+    // Kept until the pixels are next written.
+    OpaqueRuns runs;
 };
 
 MemorySurface& SurfaceOf(TileSlot& slot) { return static_cast<MemorySurface&>(*slot.surface); }
@@ -84,6 +87,7 @@ void BlitBackend::present(std::int32_t, std::int32_t) {
 
 LockedTile BlitBackend::lockTile(TileSlot& slot) {
     if (!slot.surface) return {};
+    SurfaceOf(slot).runs.invalidate();
     return {SurfaceOf(slot).pixels.data(), kTileSize * BytesPerPixel(format_)};
 }
 
@@ -102,17 +106,35 @@ void BlitBackend::drawTile(TileSlot& slot, const ClipRect& destination, std::int
     if (target.empty()) return;
     const int bytes = BytesPerPixel(format_);
     const std::int32_t tilePitch = kTileSize * bytes;
-    const std::uint8_t* tile = SurfaceOf(slot).pixels.data();
-    for (std::int32_t y = target.top; y < target.bottom; ++y) {
-        const std::uint8_t* from =
-            tile + (sourceY + y - destination.top) * tilePitch + (sourceX + target.left - destination.left) * bytes;
-        std::uint8_t* to = backBuffer_.data() + y * pitch_ + target.left * bytes;
-        if (!key) {
-            std::memcpy(to, from, static_cast<std::size_t>(target.width() * bytes));
-            continue;
+    MemorySurface& surface = SurfaceOf(slot);
+    const std::uint8_t* tile = surface.pixels.data();
+    const std::int32_t fromX = sourceX + target.left - destination.left;
+    const std::int32_t fromY = sourceY + target.top - destination.top;
+    if (!key) {
+        for (std::int32_t y = 0; y < target.height(); ++y)
+            std::memcpy(backBuffer_.data() + (target.top + y) * pitch_ + target.left * bytes,
+                        tile + (fromY + y) * tilePitch + fromX * bytes, static_cast<std::size_t>(target.width() * bytes));
+        return;
+    }
+    if (!surface.runs.validFor(slot.tag)) surface.runs.build(tile, tilePitch, kTileSize, bytes, slot.tag);
+    copyRuns(surface.runs, tile, {fromX, fromY, fromX + target.width(), fromY + target.height()}, target.left,
+             target.top);
+}
+
+// Copies the opaque runs of the tile rectangle `from` to the back buffer at (toX, toY).
+void BlitBackend::copyRuns(const OpaqueRuns& runs, const std::uint8_t* tile, const ClipRect& from, std::int32_t toX,
+                           std::int32_t toY) {
+    const int bytes = BytesPerPixel(format_);
+    const std::int32_t tilePitch = kTileSize * bytes;
+    for (std::int32_t y = from.top; y < from.bottom; ++y) {
+        const std::uint8_t* source = tile + y * tilePitch;
+        std::uint8_t* target = backBuffer_.data() + (toY + y - from.top) * pitch_ + (toX - from.left) * bytes;
+        for (const std::uint8_t* run = runs.rowBegin(y); run != runs.rowEnd(y); run += 2) {
+            const std::int32_t start = std::max<std::int32_t>(run[0], from.left);
+            const std::int32_t end = std::min<std::int32_t>(run[1], from.right);
+            if (start < end)
+                std::memcpy(target + start * bytes, source + start * bytes, static_cast<std::size_t>((end - start) * bytes));
         }
-        for (std::int32_t x = 0; x < target.width(); ++x, from += bytes, to += bytes)
-            if (LoadPixel(from, bytes) != slot.tag) std::memcpy(to, from, static_cast<std::size_t>(bytes));
     }
 }
 

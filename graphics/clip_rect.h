@@ -14,6 +14,9 @@ struct ClipRect {
     std::int32_t height() const { return bottom - top; }
 };
 
+// Script coordinates are 32-bit words that wrap, as the arithmetic the scripts were written for.
+inline std::int32_t WrapAdd(std::int64_t a, std::int64_t b) { return static_cast<std::int32_t>(a + b); }
+
 // A colour as 0xRRGGBBAA.
 using RgbaValue = std::uint32_t;
 

@@ -73,7 +73,8 @@ std::optional<std::uint32_t> Sequence::find(std::string_view name) const {
 }
 
 FramePlacement SeqFramePlace(const SeqFrame& frame, std::int32_t x, std::int32_t y) {
-    return {{x + frame.left, y + frame.top, x + frame.right, y + frame.bottom}, frame.pageX, frame.pageY};
+    return {{WrapAdd(x, frame.left), WrapAdd(y, frame.top), WrapAdd(x, frame.right), WrapAdd(y, frame.bottom)},
+            frame.pageX, frame.pageY};
 }
 
 }  // namespace bm::graphics

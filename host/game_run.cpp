@@ -7,6 +7,7 @@
 #include "host/script_host.h"
 #include "host/settings_layout.h"
 #include "host/window_setup.h"
+#include "graphics/ddraw_module.h"
 #include "sound/dsound_module.h"
 #include "sound/soundmod_module.h"
 
@@ -17,6 +18,7 @@ namespace {
 // The host modules, in the order the scripts may rely on, and the score service between them.
 void CreateModules(AppHost& host, ScriptHost& script) {
     script.addModule("App", CreateAppModule(host));
+    script.addModule("DDraw", graphics::CreateDDrawModule(host));
     script.addModule("StrHost", gamelib::CreateStrHostModule(host.storage));
     script.addModule("DSound", sound::CreateDSoundModule(host));
     script.addModule("SoundMod", sound::CreateSoundModModule(host));

@@ -1,0 +1,29 @@
+#pragma once
+#include <Python.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <variant>
+
+namespace bm::host {
+
+// An object argument that must be of one type (the format letters "O!").
+struct TypedObject {
+    PyTypeObject* type;
+    PyObject** out;
+};
+
+// Where one argument goes; the kind must suit its format letter:
+//   l -> std::int32_t* or std::uint32_t*   b -> std::uint8_t*   i -> std::int32_t*   f -> float*
+//   h -> std::int16_t*   s, s# -> std::string*   O -> PyObject** (borrowed)   O! -> TypedObject
+using ScriptOut = std::variant<std::int32_t*, std::uint32_t*, std::uint8_t*, float*, std::int16_t*,
+                               std::string*, PyObject**, TypedObject>;
+
+// Parses a positional argument tuple by a format such as "llllll|bllll:page rect out": counts and
+// errors as the interpreter's own parser gives them, named after the text after the colon, with
+// the 32-bit integer and Latin-1 text rules of the script arguments. Optional arguments that are
+// not given leave their outputs alone.
+bool ParseScriptArgs(PyObject* args, const char* format, std::initializer_list<ScriptOut> outs);
+
+}  // namespace bm::host
