@@ -1,11 +1,15 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <new>
 #include <vector>
 
 #include "gamelib/gamebase_state.h"
 #include "gamelib/gamebase_types.h"
+#include "gamelib/obj_base.h"
+#include "graphics/page_blit.h"
 #include "host/script_args.h"
+#include "host/script_format.h"
 
 namespace bm::gamelib {
 
@@ -213,6 +217,53 @@ PyObject* FlagSet(PyObject* self, PyObject* args) {
     return PyBool_FromLong(old);
 }
 
+// A column's vertical shift: integers (and so booleans) as they are, floats truncated.
+bool ShiftOf(PyObject* item, std::int32_t& shift) {
+    if (PyLong_Check(item)) {
+        int overflow = 0;
+        const long long value = PyLong_AsLongLongAndOverflow(item, &overflow);
+        if (value == -1 && PyErr_Occurred()) return false;
+        shift = overflow == 0 ? static_cast<std::int32_t>(value) : 0;
+        return true;
+    }
+    if (PyFloat_Check(item)) {
+        const double value = std::trunc(PyFloat_AS_DOUBLE(item));
+        shift = std::isfinite(value) ? static_cast<std::int32_t>(std::clamp(value, -1.0e9, 1.0e9)) : 0;
+        return true;
+    }
+    RaiseValue("vert shift should be int or float type");
+    return false;
+}
+
+// Drawing runs no script code, so the columns stay as they are for the whole walk.
+PyObject* CoinRender(PyObject* self, PyObject* args) {
+    std::uint32_t x = 0;
+    std::uint32_t y = 0;
+    std::uint32_t columnStep = 0;
+    std::uint32_t rowStep = 0;
+    PyObject* shifts = nullptr;
+    graphics::ClipRect clip = graphics::kScreenRect;
+    if (!host::ParseScriptArgs(args, "llllO!|llll:CoinRender",
+                               {&x, &y, &columnStep, &rowStep, host::TypedObject{&PyList_Type, &shifts}, &clip.left,
+                                &clip.top, &clip.right, &clip.bottom}))
+        return nullptr;
+    const std::vector<CoinColumn>& columns = ColumnsOf(self);
+    if (static_cast<std::size_t>(PyList_GET_SIZE(shifts)) != columns.size()) return RaiseValue("not valid vshift list size");
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        std::int32_t shift = 0;
+        if (!ShiftOf(PyList_GET_ITEM(shifts, i), shift)) return nullptr;
+        const auto baseX = static_cast<std::int32_t>(x + static_cast<std::uint32_t>(i) * columnStep);
+        for (std::size_t j = 0; j < columns[i].size(); ++j) {
+            PyObject* object = columns[i][j].object;
+            if (!object) continue;
+            const auto baseY =
+                static_cast<std::int32_t>(y + static_cast<std::uint32_t>(shift) + static_cast<std::uint32_t>(j) * rowStep);
+            ObjDraw(reinterpret_cast<ObjBaseObject*>(object), baseX, baseY, clip);
+        }
+    }
+    Py_RETURN_NONE;
+}
+
 PyObject* FlushAll(PyObject* self, PyObject*) {
     ReleaseObjects(ColumnsOf(self));
     Py_RETURN_NONE;
@@ -227,6 +278,7 @@ PyMethodDef kFieldMethods[] = {
     {"FlagSetAll", FlagSetAll, METH_VARARGS, nullptr},
     {"FlagGet", FlagGet, METH_VARARGS, nullptr},
     {"FlagSet", FlagSet, METH_VARARGS, nullptr},
+    {"CoinRender", CoinRender, METH_VARARGS, nullptr},
     {"FlushAll", FlushAll, METH_NOARGS, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "graphics/clip_rect.h"
+
 namespace bm::gamelib {
 
 enum EventId : std::uint32_t {
@@ -69,6 +71,10 @@ void EvDispatch(ObjBaseObject* obj, std::uint32_t id);
 // Advances motion, animation and the timers by `dt` time units and raises the events that come due.
 // The caller keeps a reference to the object for the whole call.
 ObjUpdateResult ObjUpdate(ObjBaseObject* obj, std::uint32_t dt);
+
+// Draws the object's animation frame or page rectangle, then its overlay frame, at its position
+// from the base point, inside the clip rectangle, transparent.
+void ObjDraw(ObjBaseObject* obj, std::int32_t px, std::int32_t py, const graphics::ClipRect& clip);
 
 // What a list flush leaves of a removed object: no animation, no page, no handlers (data words and
 // the overlay stay).

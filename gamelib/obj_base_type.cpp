@@ -3,7 +3,9 @@
 
 #include "gamelib/gamebase_types.h"
 #include "gamelib/obj_base.h"
+#include "graphics/page_blit.h"
 #include "host/script_args.h"
+#include "host/script_format.h"
 
 namespace bm::gamelib {
 
@@ -108,11 +110,22 @@ PyObject* StateKill(PyObject* self, PyObject*) {
     Py_RETURN_NONE;
 }
 
+PyObject* ObjRender(PyObject* self, PyObject* args) {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    graphics::ClipRect clip = graphics::kScreenRect;
+    if (!host::ParseScriptArgs(args, "ll|llll:ObjRender", {&x, &y, &clip.left, &clip.top, &clip.right, &clip.bottom}))
+        return nullptr;
+    ObjDraw(AsObj(self), x, y, clip);
+    Py_RETURN_NONE;
+}
+
 PyMethodDef kObjMethods[] = {
     {"EvSet", EvSet, METH_VARARGS, nullptr},
     {"EvDataGet", EvDataGet, METH_VARARGS, nullptr},
     {"EvFixGeom", EvFixGeom, METH_VARARGS, nullptr},
     {"StateKill", StateKill, METH_NOARGS, nullptr},
+    {"ObjRender", ObjRender, METH_VARARGS, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
 

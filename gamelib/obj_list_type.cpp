@@ -1,7 +1,9 @@
 #include "gamelib/gamebase_state.h"
 #include "gamelib/gamebase_types.h"
 #include "gamelib/obj_base.h"
+#include "graphics/page_blit.h"
 #include "host/script_args.h"
+#include "host/script_format.h"
 
 namespace bm::gamelib {
 
@@ -174,6 +176,21 @@ PyObject* ListCycle(PyObject* self, PyObject* args) {
     Py_RETURN_NONE;
 }
 
+// Drawing runs no script code, so the links stay as they are for the whole walk.
+PyObject* ListRender(PyObject* self, PyObject* args) {
+    std::int32_t dx = 0;
+    std::int32_t dy = 0;
+    graphics::ClipRect clip = graphics::kScreenRect;
+    std::int32_t count = 0;
+    if (!host::ParseScriptArgs(args, "|lllllll:ListRender",
+                               {&dx, &dy, &clip.left, &clip.top, &clip.right, &clip.bottom, &count}))
+        return nullptr;
+    std::int32_t drawn = 0;
+    for (ObjBaseObject* obj = AsList(self)->first; obj && (count <= 0 || drawn < count); obj = obj->next, ++drawn)
+        ObjDraw(obj, dx, dy, clip);
+    Py_RETURN_NONE;
+}
+
 PyObject* ListFlushKilled(PyObject* self, PyObject*) {
     ObjListObject* list = AsList(self);
     bool removed = false;
@@ -229,6 +246,7 @@ PyMethodDef kListMethods[] = {
     {"ObjFrontPop", ObjFrontPop, METH_NOARGS, nullptr},
     {"ObjBackPop", ObjBackPop, METH_NOARGS, nullptr},
     {"ListCycle", ListCycle, METH_VARARGS, nullptr},
+    {"ListRender", ListRender, METH_VARARGS, nullptr},
     {"ListFlushKilled", ListFlushKilled, METH_NOARGS, nullptr},
     {"FlushAll", FlushAll, METH_NOARGS, nullptr},
     {"ListHaveMove", ListHaveMove, METH_NOARGS, nullptr},

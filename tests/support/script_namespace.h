@@ -41,6 +41,10 @@ public:
     std::string exec(const std::string& statements) {
         return DescribeResult(PyRun_String(statements.c_str(), Py_file_input, globals_, globals_));
     }
+    // The value itself (a new reference), or null with the error set.
+    PyObject* evalObject(const std::string& expression) {
+        return PyRun_String(expression.c_str(), Py_eval_input, globals_, globals_);
+    }
     std::string eval(const std::string& expression) {
         return DescribeResult(PyRun_String(expression.c_str(), Py_eval_input, globals_, globals_));
     }

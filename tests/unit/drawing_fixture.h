@@ -58,9 +58,9 @@ inline tools::FontSource GridFont() {
     font.defaultAdvanceY = 0;
     font.records.resize('D' - ' ' + 1);
     font.records[0] = {0, 0, 0, 0, 1536, 0, 0, 0};
-    font.records['A' - ' '] = {6, 8, 0, 0, 7 * 256, 0, 130, 10};
+    font.records['A' - ' '] = {6, 8, 0, 0, 7 * 256, 0, 150, 10};
     font.records['B' - ' '] = {6, 8, 256, 0, 7 * 256, 0, 140, 10};
-    font.records['D' - ' '] = {4, 4, -512, 512, 5 * 256, 128, 150, 10};
+    font.records['D' - ' '] = {4, 4, -512, 512, 5 * 256, 128, 160, 20};
     return font;
 }
 
@@ -72,7 +72,8 @@ std::basic_string<std::uint8_t> AsByteString(const Container& bytes) {
 // The storage of a game holding the grid pages and an open video device on the fake window system.
 class DrawingFixture {
 public:
-    explicit DrawingFixture(int depth = 32) {
+    // Without `openDevice`, only the files and the window are made, for a device of the caller's.
+    explicit DrawingFixture(int depth = 32, bool openDevice = true) {
         const auto png = AsByteString(GridPng());
         fake.addFile(fake.exeDir + "Brightmine.stg",
                      tools::BuildArchive({{"strings.bin", bm::test::StringsBin({"eng"}, {{"Key", {"a"}}})},
@@ -83,6 +84,7 @@ public:
                                           {"Gfx/Plain.png", png}}));
         mounted = storage.mount(fake);
         window = fake.windows.createWindow(true);
+        if (!openDevice) return;
         VideoOpenRequest request;
         request.windows = &fake.windows;
         request.window = window.get();
