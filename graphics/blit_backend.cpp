@@ -5,6 +5,7 @@
 
 #include "graphics/display_modes.h"
 #include "graphics/opaque_runs.h"
+#include "graphics/run_copy.h"
 #include "graphics/tile_slot_cache.h"
 
 namespace bm::graphics {
@@ -117,25 +118,8 @@ void BlitBackend::drawTile(TileSlot& slot, const ClipRect& destination, std::int
         return;
     }
     if (!surface.runs.validFor(slot.tag)) surface.runs.build(tile, tilePitch, kTileSize, bytes, slot.tag);
-    copyRuns(surface.runs, tile, {fromX, fromY, fromX + target.width(), fromY + target.height()}, target.left,
-             target.top);
-}
-
-// Copies the opaque runs of the tile rectangle `from` to the back buffer at (toX, toY).
-void BlitBackend::copyRuns(const OpaqueRuns& runs, const std::uint8_t* tile, const ClipRect& from, std::int32_t toX,
-                           std::int32_t toY) {
-    const int bytes = BytesPerPixel(format_);
-    const std::int32_t tilePitch = kTileSize * bytes;
-    for (std::int32_t y = from.top; y < from.bottom; ++y) {
-        const std::uint8_t* source = tile + y * tilePitch;
-        std::uint8_t* target = backBuffer_.data() + (toY + y - from.top) * pitch_ + (toX - from.left) * bytes;
-        for (const std::uint8_t* run = runs.rowBegin(y); run != runs.rowEnd(y); run += 2) {
-            const std::int32_t start = std::max<std::int32_t>(run[0], from.left);
-            const std::int32_t end = std::min<std::int32_t>(run[1], from.right);
-            if (start < end)
-                std::memcpy(target + start * bytes, source + start * bytes, static_cast<std::size_t>((end - start) * bytes));
-        }
-    }
+    CopyOpaqueRuns({&surface.runs, tile, tilePitch, {fromX, fromY, fromX + target.width(), fromY + target.height()},
+                    backBuffer_.data() + target.top * pitch_ + target.left * bytes, pitch_, bytes});
 }
 
 void BlitBackend::fillRect(const ClipRect& rect, RgbaValue colour) {

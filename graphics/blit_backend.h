@@ -6,8 +6,6 @@
 
 namespace bm::graphics {
 
-class OpaqueRuns;
-
 // Draws in software into a back buffer in memory, tiles being memory surfaces of the same
 // format; colour-keyed copies are done here. Each frame goes to the window through a
 // FramePresenter; a reset of the presenter counts as losing every surface.
@@ -37,8 +35,6 @@ public:
 
 private:
     std::int32_t chooseDepth(const BackendTarget& target) const;
-    void copyRuns(const OpaqueRuns& runs, const std::uint8_t* tile, const ClipRect& from, std::int32_t toX,
-                  std::int32_t toY);
 
     FrameSink* sink_;
     std::unique_ptr<platform::FramePresenter> presenter_;

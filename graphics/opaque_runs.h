@@ -13,9 +13,10 @@ public:
     void invalidate() { valid_ = false; }
     bool validFor(std::uint32_t key) const { return valid_ && key_ == key; }
 
-    // Runs of row y as (start, end) pairs of columns, end exclusive.
-    const std::uint8_t* rowBegin(std::int32_t y) const { return runs_.data() + rowStarts_[y]; }
-    const std::uint8_t* rowEnd(std::int32_t y) const { return runs_.data() + rowStarts_[y + 1]; }
+    // Runs as (start, end) pairs of columns, end exclusive; row y's pairs lie from
+    // rowStarts()[y] to rowStarts()[y + 1].
+    const std::uint8_t* runs() const { return runs_.data(); }
+    const std::uint32_t* rowStarts() const { return rowStarts_.data(); }
 
 private:
     bool valid_ = false;

@@ -2,7 +2,7 @@
 
 #include <climits>
 #include <cstring>
-#include <vector>
+#include <string>
 
 #include "host/script_args.h"
 
@@ -10,40 +10,61 @@ namespace bm::host {
 
 namespace {
 
+constexpr std::size_t kMaxArguments = 16;
+
 // One argument of a format: its letter and whether it carries a suffix ("s#", "O!").
 struct FormatLetter {
     char letter;
     bool suffixed;
 };
 
+// A format read without allocating: these calls are made for every sprite of every frame.
 struct ParsedFormat {
-    std::vector<FormatLetter> letters;
-    std::string objectFormat;  // the same shape with every argument as "O"
-    std::string function;
+    FormatLetter letters[kMaxArguments];
+    std::size_t count = 0;
+    std::size_t required = 0;
+    const char* function = "function";
+    bool valid = true;
 };
 
 ParsedFormat ReadFormat(const char* format) {
     ParsedFormat parsed;
-    const char* colon = std::strchr(format, ':');
-    const char* end = colon ? colon : format + std::strlen(format);
-    for (const char* at = format; at < end; ++at) {
+    bool optional = false;
+    const char* at = format;
+    for (; *at && *at != ':'; ++at) {
         if (*at == '|') {
-            parsed.objectFormat += '|';
+            optional = true;
             continue;
         }
-        const bool suffixed = at + 1 < end && (at[1] == '#' || at[1] == '!');
-        parsed.letters.push_back({*at, suffixed});
-        parsed.objectFormat += 'O';
+        if (parsed.count == kMaxArguments) {
+            parsed.valid = false;
+            break;
+        }
+        const bool suffixed = at[1] == '#' || at[1] == '!';
+        parsed.letters[parsed.count++] = {*at, suffixed};
+        if (!optional) parsed.required = parsed.count;
         if (suffixed) ++at;
     }
-    parsed.function = colon ? colon + 1 : "function";
-    parsed.objectFormat += ':';
-    parsed.objectFormat += parsed.function;
+    if (*at == ':') parsed.function = at + 1;
     return parsed;
 }
 
-bool WrongOutput(const std::string& function) {
-    PyErr_Format(PyExc_SystemError, "%s(): argument output does not suit its format", function.c_str());
+// The interpreter's own message for a wrong argument count.
+bool RaiseCount(PyObject* args, const ParsedFormat& parsed) {
+    std::string objects(parsed.required, 'O');
+    if (parsed.count > parsed.required) objects += '|' + std::string(parsed.count - parsed.required, 'O');
+    objects += ':';
+    objects += parsed.function;
+    PyObject* ignored[kMaxArguments] = {};
+    PyArg_ParseTuple(args, objects.c_str(), &ignored[0], &ignored[1], &ignored[2], &ignored[3], &ignored[4],
+                     &ignored[5], &ignored[6], &ignored[7], &ignored[8], &ignored[9], &ignored[10], &ignored[11],
+                     &ignored[12], &ignored[13], &ignored[14], &ignored[15]);
+    if (!PyErr_Occurred()) PyErr_Format(PyExc_TypeError, "%s() got a wrong number of arguments", parsed.function);
+    return false;
+}
+
+bool WrongOutput(const char* function) {
+    PyErr_Format(PyExc_SystemError, "%s(): argument output does not suit its format", function);
     return false;
 }
 
@@ -108,24 +129,17 @@ bool Convert(PyObject* value, FormatLetter letter, const ScriptOut& out, const c
 
 bool ParseScriptArgs(PyObject* args, const char* format, std::initializer_list<ScriptOut> outs) {
     const ParsedFormat parsed = ReadFormat(format);
-    if (parsed.letters.size() != outs.size()) return WrongOutput(parsed.function);
+    if (!parsed.valid || parsed.count != outs.size()) return WrongOutput(parsed.function);
     if (!PyTuple_Check(args)) {
-        PyErr_Format(PyExc_TypeError, "%s() takes a positional argument tuple", parsed.function.c_str());
+        PyErr_Format(PyExc_TypeError, "%s() takes a positional argument tuple", parsed.function);
         return false;
     }
-    // The interpreter's parser checks the count and names the function in its errors.
-    PyObject* objects[16] = {};
-    if (parsed.letters.size() > std::size(objects)) return WrongOutput(parsed.function);
-    // Unused pointers past the format's count are never touched.
-    const bool countOk = PyArg_ParseTuple(args, parsed.objectFormat.c_str(), &objects[0], &objects[1], &objects[2],
-                                          &objects[3], &objects[4], &objects[5], &objects[6], &objects[7],
-                                          &objects[8], &objects[9], &objects[10], &objects[11], &objects[12],
-                                          &objects[13], &objects[14], &objects[15]);
     const Py_ssize_t given = PyTuple_GET_SIZE(args);
-    if (!countOk) return false;
+    if (given < static_cast<Py_ssize_t>(parsed.required) || given > static_cast<Py_ssize_t>(parsed.count))
+        return RaiseCount(args, parsed);
     const auto* out = outs.begin();
     for (Py_ssize_t i = 0; i < given; ++i)
-        if (!Convert(objects[i], parsed.letters[i], out[i], parsed.function.c_str(), static_cast<int>(i + 1)))
+        if (!Convert(PyTuple_GET_ITEM(args, i), parsed.letters[i], out[i], parsed.function, static_cast<int>(i + 1)))
             return false;
     return true;
 }

@@ -2,18 +2,12 @@
 
 #include <SDL.h>
 
+
+#include "platform/frame_widening.h"
+
 namespace bm::platform {
 
 namespace {
-
-Uint32 SdlFormat(FrameFormat format) {
-    switch (format) {
-        case FrameFormat::Rgb565: return SDL_PIXELFORMAT_RGB565;
-        case FrameFormat::Rgb888: return SDL_PIXELFORMAT_BGR24;  // bytes blue, green, red
-        case FrameFormat::Xrgb8888: return SDL_PIXELFORMAT_RGB888;
-    }
-    return SDL_PIXELFORMAT_UNKNOWN;
-}
 
 class SdlFramePresenter final : public FramePresenter {
 public:
@@ -27,7 +21,7 @@ public:
         window_ = static_cast<SDL_Window*>(nativeWindow);
         fullScreen_ = fullScreen;
         vsync_ = vsync;
-        format_ = SdlFormat(format);
+        format_ = format;
         width_ = width;
         height_ = height;
         if (!window_ || !createRenderer()) return false;
@@ -37,17 +31,25 @@ public:
     }
 
     void present(const std::uint8_t* pixels, int pitch) override {
+        if (surfaceMode_) {
+            presentToWindowSurface(pixels, pitch);
+            return;
+        }
         if (!texture_) return;
-        SDL_UpdateTexture(texture_, nullptr, pixels, pitch);
+        void* target = nullptr;
+        int targetPitch = 0;
+        if (SDL_LockTexture(texture_, nullptr, &target, &targetPitch) != 0) return;
+        widener_.widen(pixels, pitch, format_, width_, height_, static_cast<std::uint8_t*>(target), targetPitch);
+        SDL_UnlockTexture(texture_);
         SDL_RenderClear(renderer_);
         SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
         SDL_RenderPresent(renderer_);
     }
 
-    bool lost() override { return lost_ || !texture_; }
+    bool lost() override { return lost_ || (!texture_ && !surfaceMode_); }
 
     bool restore() override {
-        if (deviceReset_ || !texture_) {
+        if (deviceReset_ || (!texture_ && !surfaceMode_)) {
             destroyRenderer();
             if (!createRenderer()) return false;
         }
@@ -65,17 +67,40 @@ private:
     }
 
     bool createRenderer() {
-        const Uint32 flags = vsync_ ? SDL_RENDERER_PRESENTVSYNC : 0;
+        const Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync_ ? SDL_RENDERER_PRESENTVSYNC : 0);
         renderer_ = SDL_CreateRenderer(window_, -1, flags);
         // A renderer that cannot wait for the blank is still better than none.
-        if (!renderer_ && flags) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (!renderer_ && vsync_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        // Without a graphics card a renderer would only copy the frame twice more in memory; the
+        // window's own surface takes it in one pass instead.
+        if (!renderer_ && windowSurfaceTakesFrames()) {
+            surfaceMode_ = true;
+            return true;
+        }
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) return false;
         // Full screen may cover a display of another size: scale, keeping the aspect ratio, with
         // black bars.
         if (fullScreen_) SDL_RenderSetLogicalSize(renderer_, width_, height_);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        texture_ = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STREAMING, width_, height_);
+        // Every frame is shown as 32-bit XRGB, widened here.
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width_, height_);
         return texture_ != nullptr;
+    }
+
+    bool windowSurfaceTakesFrames() const {
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        return surface && surface->format->format == SDL_PIXELFORMAT_RGB888;
+    }
+
+    void presentToWindowSurface(const std::uint8_t* pixels, int pitch) {
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (!surface || surface->format->format != SDL_PIXELFORMAT_RGB888) return;
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+        widener_.fit(pixels, pitch, format_, width_, height_, static_cast<std::uint8_t*>(surface->pixels),
+                     surface->pitch, surface->w, surface->h);
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        SDL_UpdateWindowSurface(window_);
     }
 
     void destroyRenderer() {
@@ -83,12 +108,14 @@ private:
         if (renderer_) SDL_DestroyRenderer(renderer_);
         texture_ = nullptr;
         renderer_ = nullptr;
+        surfaceMode_ = false;
     }
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
-    Uint32 format_ = SDL_PIXELFORMAT_UNKNOWN;
+    FrameFormat format_ = FrameFormat::Xrgb8888;
+    FrameWidener widener_;
     int width_ = 0;
     int height_ = 0;
     bool fullScreen_ = false;
@@ -96,6 +123,7 @@ private:
     bool watching_ = false;
     bool lost_ = false;
     bool deviceReset_ = false;
+    bool surfaceMode_ = false;
 };
 
 }  // namespace

@@ -1,0 +1,57 @@
+"""Palette PNGs, sequences and fonts written from Python, for scenes the tests and benchmarks draw."""
+import struct
+import zlib
+
+
+def _chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+
+def palette_png(width, height, indices, palette, transparent=(0,)):
+    """An 8-bit palette PNG: indices row-major, palette a list of (r, g, b), the listed entries
+    fully transparent through tRNS."""
+    raw = b"".join(b"\0" + bytes(indices[y * width:(y + 1) * width]) for y in range(height))
+    trns = bytes(0 if i in transparent else 255 for i in range(max(transparent) + 1)) if transparent else b""
+    return (b"\x89PNG\r\n\x1a\n" + _chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 3, 0, 0, 0))
+            + _chunk(b"PLTE", b"".join(bytes(c) for c in palette))
+            + (_chunk(b"tRNS", trns) if trns else b"")
+            + _chunk(b"IDAT", zlib.compress(raw, 9)) + _chunk(b"IEND", b""))
+
+
+def rgb_png(width, height, pixels):
+    """An 8-bit RGB PNG from a list of (r, g, b) rows."""
+    raw = b"".join(b"\0" + b"".join(bytes(p) for p in pixels[y * width:(y + 1) * width]) for y in range(height))
+    return (b"\x89PNG\r\n\x1a\n" + _chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + _chunk(b"IDAT", zlib.compress(raw, 9)) + _chunk(b"IEND", b""))
+
+
+def _frame_key(name):
+    return (len(name), name.lower())
+
+
+def sequence(frames):
+    """A .seq from {name: (left, top, right, bottom, page x, page y)}; frames are numbered in the
+    file's order (shorter names first, then ignoring case), which frame_numbers gives."""
+    ordered = sorted(frames, key=_frame_key)
+    table = bytearray(b"BMSEQ1\0\0" + struct.pack("<I", len(ordered)))
+    names = b""
+    base = 12 + 20 * len(ordered)
+    for name in ordered:
+        encoded = name.encode("latin-1")
+        table += struct.pack("<IIhhhhHH", base + len(names), len(encoded), *frames[name])
+        names += encoded
+    return bytes(table) + names
+
+
+def frame_numbers(frames):
+    return {name: number for number, name in enumerate(sorted(frames, key=_frame_key))}
+
+
+def font(first, last, default_advance, glyphs):
+    """A .fnt for codes first..last; glyphs maps a code to (width, height, x offset, y offset,
+    advance x, advance y, page x, page y) with offsets and advances in 1/256 pixel; other codes get
+    an empty record with the default advance."""
+    out = bytearray(b"BMFNT1\0\0" + bytes([first, last]) + struct.pack("<hhh", default_advance, 0, 0))
+    for code in range(first, last + 1):
+        out += struct.pack("<BBhhhhHH", *glyphs.get(code, (0, 0, 0, 0, default_advance, 0, 0, 0)))
+    return bytes(out)

@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/frame_widening.h"
+
+namespace bm::platform {
+namespace {
+
+// The 32-bit pixel a 16- or 24-bit pixel must become: every channel's bits repeated into 8.
+std::uint32_t Expected565(std::uint16_t p) {
+    const std::uint32_t r = p >> 11, g = (p >> 5) & 63, b = p & 31;
+    return ((r << 3) | (r >> 2)) << 16 | ((g << 2) | (g >> 4)) << 8 | ((b << 3) | (b >> 2));
+}
+
+TEST(FrameWidener, EverySixteenBitPixelWidensByBitRepetition) {
+    const FrameWidener widener;
+    std::vector<std::uint8_t> row(2 * 65536);
+    for (std::uint32_t p = 0; p < 65536; ++p) {
+        row[2 * p] = static_cast<std::uint8_t>(p);
+        row[2 * p + 1] = static_cast<std::uint8_t>(p >> 8);
+    }
+    std::vector<std::uint32_t> out(65536);
+    widener.widen(row.data(), static_cast<int>(row.size()), FrameFormat::Rgb565, 65536, 1,
+                  reinterpret_cast<std::uint8_t*>(out.data()), 65536 * 4);
+    for (std::uint32_t p = 0; p < 65536; ++p) ASSERT_EQ(out[p], Expected565(static_cast<std::uint16_t>(p))) << p;
+}
+
+TEST(FrameWidener, PackedAndThirtyTwoBitRowsKeepTheirChannelsAndPitches) {
+    const FrameWidener widener;
+    // Two rows of two pixels with padding in the source; the target rows 16 bytes apart.
+    const std::uint8_t bgr[] = {1, 2, 3, 4, 5, 6, 0xEE, 7, 8, 9, 10, 11, 12, 0xEE};
+    std::vector<std::uint8_t> out(32, 0xAA);
+    widener.widen(bgr, 7, FrameFormat::Rgb888, 2, 2, out.data(), 16);
+    const auto at = [&](int offset) { return *reinterpret_cast<const std::uint32_t*>(&out[offset]); };
+    EXPECT_EQ(at(0), 0x030201u);
+    EXPECT_EQ(at(4), 0x060504u);
+    EXPECT_EQ(at(16), 0x090807u);
+    EXPECT_EQ(at(20), 0x0C0B0Au);
+    EXPECT_EQ(out[8], 0xAA);  // past the row: untouched
+    const std::uint32_t xrgb[] = {0x00112233, 0x00445566};
+    widener.widen(reinterpret_cast<const std::uint8_t*>(xrgb), 8, FrameFormat::Xrgb8888, 2, 1, out.data(), 16);
+    EXPECT_EQ(at(0), 0x112233u);
+    EXPECT_EQ(at(4), 0x445566u);
+}
+
+}  // namespace
+}  // namespace bm::platform
