@@ -46,3 +46,37 @@ TEST(FrameWidener, PackedAndThirtyTwoBitRowsKeepTheirChannelsAndPitches) {
 
 }  // namespace
 }  // namespace bm::platform
+
+namespace bm::platform {
+namespace {
+
+TEST(FrameWidener, FittingScalesByTheNearestPixelBetweenBlackBars) {
+    FrameWidener widener;
+    // A 4 x 2 frame into 8 x 6: doubled to 8 x 4, one black row above and below.
+    const std::uint32_t frame[] = {1, 2, 3, 4, 5, 6, 7, 8};
+    std::vector<std::uint32_t> out(8 * 6, 0xABCDEF);
+    widener.fit(reinterpret_cast<const std::uint8_t*>(frame), 16, FrameFormat::Xrgb8888, 4, 2,
+                reinterpret_cast<std::uint8_t*>(out.data()), 32, 8, 6);
+    const std::vector<std::uint32_t> expected = {0, 0, 0, 0, 0, 0, 0, 0,  //
+                                                 1, 1, 2, 2, 3, 3, 4, 4,  //
+                                                 1, 1, 2, 2, 3, 3, 4, 4,  //
+                                                 5, 5, 6, 6, 7, 7, 8, 8,  //
+                                                 5, 5, 6, 6, 7, 7, 8, 8,  //
+                                                 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(out, expected);
+    // A narrow target: bars above and below; and the same size passes straight through.
+    std::vector<std::uint32_t> tall(2 * 8, 0xABCDEF);
+    widener.fit(reinterpret_cast<const std::uint8_t*>(frame), 16, FrameFormat::Xrgb8888, 4, 2,
+                reinterpret_cast<std::uint8_t*>(tall.data()), 8, 2, 8);
+    EXPECT_EQ(tall[0], 0u);  // 2 x 1 picture centred at row 3
+    EXPECT_EQ(tall[3 * 2], 1u);
+    EXPECT_EQ(tall[3 * 2 + 1], 3u);
+    EXPECT_EQ(tall[4 * 2], 0u);
+    std::vector<std::uint32_t> same(8, 0);
+    widener.fit(reinterpret_cast<const std::uint8_t*>(frame), 16, FrameFormat::Xrgb8888, 4, 2,
+                reinterpret_cast<std::uint8_t*>(same.data()), 16, 4, 2);
+    EXPECT_EQ(same, std::vector<std::uint32_t>(frame, frame + 8));
+}
+
+}  // namespace
+}  // namespace bm::platform
