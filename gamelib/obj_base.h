@@ -26,15 +26,12 @@ struct EventSlot {
 
 struct ObjListObject;
 
-// The scriptable game object. The script members are plain fields in this order.
+// The scriptable game object. The script members are plain fields. What every update reads comes
+// first, so that an object without handlers costs two cache lines per cycle.
 struct ObjBaseObject {
     PyObject_HEAD
     ObjBaseObject* next;
     ObjBaseObject* prev;
-    // The list that links this object, or null; lets the lists refuse a second add or a foreign delete.
-    ObjListObject* owner;
-    std::uint32_t state;
-    EventSlot slots[kEventCount];
     float fX;
     float fY;
     float fSX;
@@ -43,8 +40,14 @@ struct ObjBaseObject {
     float fAY;
     float fAInd;
     float fASpeed;
-    PyObject* APage;
+    std::uint32_t state;
+    // Set whenever a slot is armed, cleared by the update once it finds none armed: while clear,
+    // updating the object cannot reach a handler.
+    bool mayHaveHandlers;
     PyObject* AInds;
+    // The list that links this object, or null; lets the lists refuse a second add or a foreign delete.
+    ObjListObject* owner;
+    PyObject* APage;
     PyObject* OPage;
     std::uint32_t ulOInd;
     std::uint32_t ulInX;
@@ -53,6 +56,7 @@ struct ObjBaseObject {
     std::int32_t lOTop;
     std::int32_t lORight;
     std::int32_t lOBottom;
+    EventSlot slots[kEventCount];
 };
 
 inline constexpr std::uint32_t kStateKilled = 1;
@@ -75,6 +79,10 @@ ObjUpdateResult ObjUpdate(ObjBaseObject* obj, std::uint32_t dt);
 // Draws the object's animation frame or page rectangle, then its overlay frame, at its position
 // from the base point, inside the clip rectangle, transparent.
 void ObjDraw(ObjBaseObject* obj, std::int32_t px, std::int32_t py, const graphics::ClipRect& clip);
+
+// False when updating the object cannot call into scripts: no handler is armed and its
+// animation is a DDrawAnim. Such objects need no reference held while they update.
+bool ObjUpdateMayRunScript(ObjBaseObject* obj);
 
 // What a list flush leaves of a removed object: no animation, no page, no handlers (data words and
 // the overlay stay).

@@ -76,6 +76,7 @@ PyObject* EvSet(PyObject* self, PyObject* args) {
     }
     // Releasing the old handler may have run script code that armed the slot again.
     Py_XSETREF(slot.handler, Py_NewRef(handler));
+    AsObj(self)->mayHaveHandlers = true;
     Py_RETURN_NONE;
 }
 

@@ -151,9 +151,10 @@ PyObject* ObjBackPop(PyObject* self, PyObject*) {
     return list->last ? AsPy(Unlink(list, list->last)) : RaiseEmpty();
 }
 
-// Takes the next link before each update, so a handler may remove the object being updated. The
-// walk holds the next object too; should a handler take that one out of the list, the walk ends
-// there instead of following a link that no longer belongs to this list.
+// Takes the next link before each update, so a handler may remove the object being updated. An
+// update that may call scripts holds the object and the next one meanwhile; should a handler take
+// the next one out of the list, the walk ends there instead of following a link that no longer
+// belongs to this list. Updates that cannot call scripts leave the links as they are.
 PyObject* ListCycle(PyObject* self, PyObject* args) {
     PyObject* dtArg = nullptr;
     if (!PyArg_ParseTuple(args, "O:ListCycle", &dtArg)) return nullptr;
@@ -162,15 +163,28 @@ PyObject* ListCycle(PyObject* self, PyObject* args) {
     ObjListObject* list = AsList(self);
     list->flags = 0;
     ObjBaseObject* current = list->first;
-    Py_XINCREF(AsPy(current));
     while (current) {
-        ObjBaseObject* next = current->owner == list ? current->next : nullptr;
-        Py_XINCREF(AsPy(next));
+        // Objects sit a few hundred bytes apart: fetch the one after next, both its lines.
+        if (current->next && current->next->next) {
+            __builtin_prefetch(current->next->next);
+            __builtin_prefetch(reinterpret_cast<const char*>(current->next->next) + 64);
+        }
+        const bool mayRunScript = ObjUpdateMayRunScript(current);
+        ObjBaseObject* next = current->next;
+        if (mayRunScript) {
+            Py_INCREF(AsPy(current));
+            Py_XINCREF(AsPy(next));
+        }
         const ObjUpdateResult result = ObjUpdate(current, dt);
         if (result.moved) list->flags |= kListMoved;
         if (result.animationEnded) list->flags |= kListAnimEnded;
-        Py_DECREF(AsPy(current));
-        if (next && next->owner != list) Py_CLEAR(next);
+        if (mayRunScript) {
+            Py_DECREF(AsPy(current));
+            // Still linked here, the list's own reference keeps it alive.
+            const bool nextStays = next && next->owner == list;
+            Py_XDECREF(AsPy(next));
+            if (!nextStays) next = nullptr;
+        }
         current = next;
     }
     Py_RETURN_NONE;

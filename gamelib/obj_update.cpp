@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "gamelib/obj_base.h"
+#include "graphics/ddraw_objects.h"
 
 namespace bm::gamelib {
 
@@ -31,8 +32,13 @@ bool MoveAxis(float& position, float& speed, float acceleration, float t, float 
 }
 
 // Length of the animation list, or 0 when it has none (a caller error that must not stop the update).
+// Another kind of sequence is asked through its __len__, which may run script code, so the
+// sequence is held meanwhile.
 float AnimationLength(PyObject* inds) {
+    if (const graphics::DDrawAnimObject* anim = graphics::AnimOf(inds)) return static_cast<float>(anim->count);
+    Py_INCREF(inds);
     const Py_ssize_t length = PyObject_Size(inds);
+    Py_DECREF(inds);
     if (length < 0) {
         PyErr_Clear();
         return 0.0f;
@@ -43,9 +49,7 @@ float AnimationLength(PyObject* inds) {
 bool Animate(ObjBaseObject* obj, float t) {
     const float a = obj->fAInd + obj->fASpeed * t;
     obj->fAInd = a;
-    PyObject* inds = Py_NewRef(obj->AInds);
-    const float n = AnimationLength(inds);
-    Py_DECREF(inds);
+    const float n = AnimationLength(obj->AInds);
     if (n <= 0.0f || !(a >= n)) return false;
     obj->fAInd = std::fmod(a, n);
     EvDispatch(obj, EvAnimEnd);
@@ -95,6 +99,16 @@ std::uint32_t SubStep(const ObjBaseObject* obj, std::uint32_t remaining) {
 
 }  // namespace
 
+bool ObjUpdateMayRunScript(ObjBaseObject* obj) {
+    if (obj->mayHaveHandlers) {
+        for (const EventSlot& slot : obj->slots)
+            if (slot.handler) return true;
+        obj->mayHaveHandlers = false;
+    }
+    // Another kind of sequence is measured through its own __len__.
+    return obj->AInds && !graphics::AnimOf(obj->AInds);
+}
+
 void EvDispatch(ObjBaseObject* obj, std::uint32_t id) {
     PyObject* handler = obj->slots[id].handler;
     if (!handler) return;
@@ -105,6 +119,16 @@ void EvDispatch(ObjBaseObject* obj, std::uint32_t id) {
 
 ObjUpdateResult ObjUpdate(ObjBaseObject* obj, std::uint32_t dt) {
     ObjUpdateResult result{false, false};
+    // Nothing armed: one step, no events, and the slots stay untouched in memory.
+    if (!obj->mayHaveHandlers) {
+        if (IsKilled(obj)) return result;
+        const float t = static_cast<float>(dt);
+        const float h = t * t / 2.0f;
+        result.moved = MoveAxis(obj->fX, obj->fSX, obj->fAX, t, h);
+        if (MoveAxis(obj->fY, obj->fSY, obj->fAY, t, h)) result.moved = true;
+        if (obj->AInds && Animate(obj, t)) result.animationEnded = true;
+        return result;
+    }
     std::uint32_t remaining = dt;
     while (!IsKilled(obj)) {
         const std::uint32_t step = SubStep(obj, remaining);

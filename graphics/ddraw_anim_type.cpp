@@ -10,13 +10,6 @@ namespace {
 
 DDrawAnimObject* AsAnim(PyObject* self) { return reinterpret_cast<DDrawAnimObject*>(self); }
 
-void AnimDealloc(PyObject* self) {
-    PyTypeObject* type = Py_TYPE(self);
-    delete[] AsAnim(self)->frames;
-    type->tp_free(self);
-    Py_DECREF(type);
-}
-
 Py_ssize_t AnimLength(PyObject* self) { return AsAnim(self)->count; }
 
 // The index as a 32-bit word: integers as the scripts' 32-bit arguments, floats rounded down.
@@ -65,10 +58,11 @@ std::uint16_t AnimEntry(const DDrawAnimObject& anim, std::int64_t index) {
     return anim.frames[((index % count) + count) % count];
 }
 
-DDrawAnimObject* AnimOf(PyObject* object) {
-    if (!object || PyType_GetSlot(Py_TYPE(object), Py_tp_dealloc) != reinterpret_cast<void*>(AnimDealloc))
-        return nullptr;
-    return AsAnim(object);
+void AnimDealloc(PyObject* self) {
+    PyTypeObject* type = Py_TYPE(self);
+    delete[] AsAnim(self)->frames;
+    type->tp_free(self);
+    Py_DECREF(type);
 }
 
 DDrawAnimObject* NewAnim(PyTypeObject* type, std::uint32_t capacity) {

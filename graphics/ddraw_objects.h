@@ -46,8 +46,13 @@ extern PyType_Spec kPartsTypeSpec;
 // The page behind a script object, or null when it is not a DDrawPage. Works across runs: the
 // test is on the type's deallocator, which every DDrawPage type shares.
 DDrawPage* PageOf(PyObject* object);
+// The deallocator every DDrawAnim type shares, which tells anims apart from other objects.
+void AnimDealloc(PyObject* self);
+
 // The anim behind a script object, or null when it is not a DDrawAnim.
-DDrawAnimObject* AnimOf(PyObject* object);
+inline DDrawAnimObject* AnimOf(PyObject* object) {
+    return object && Py_TYPE(object)->tp_dealloc == AnimDealloc ? reinterpret_cast<DDrawAnimObject*>(object) : nullptr;
+}
 // An entry of an anim, the index wrapping into the count both ways. The anim is not empty.
 std::uint16_t AnimEntry(const DDrawAnimObject& anim, std::int64_t index);
 

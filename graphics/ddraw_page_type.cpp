@@ -67,7 +67,7 @@ PyType_Spec kDDrawPageTypeSpec = {"DDraw.DDrawPage", sizeof(DDrawPageObject), 0,
                                   Py_TPFLAGS_DEFAULT | Py_TPFLAGS_DISALLOW_INSTANTIATION, kPageSlots};
 
 DDrawPage* PageOf(PyObject* object) {
-    if (!object || PyType_GetSlot(Py_TYPE(object), Py_tp_dealloc) != reinterpret_cast<void*>(PageDealloc))
+    if (!object || Py_TYPE(object)->tp_dealloc != PageDealloc)
         return nullptr;
     return reinterpret_cast<DDrawPageObject*>(object)->page;
 }
