@@ -1,0 +1,55 @@
+# Effects and music. A sound file the archives lack leaves the game silent for it rather than
+# stopping the game: players without sound data can still play.
+import DSound
+import SoundMod
+
+EFFECTS = ("Move", "Turn", "Land", "Clear", "Level", "Over")
+
+
+class Audio:
+    def __init__(self):
+        self.effects = {}
+        for name in EFFECTS:
+            try:
+                self.effects[name] = DSound.BuffMake("Snd/" + name, 4)
+            except ValueError:
+                pass
+        try:
+            self.theme = SoundMod.ModType("Music/Theme")
+        except ValueError:
+            self.theme = None
+        try:
+            self.title = DSound.StreamMake("Music/Title")
+        except ValueError:
+            self.title = None
+        self.playing = None
+
+    def play(self, name, x=400):
+        effect = self.effects.get(name)
+        if effect is None:
+            return
+        # Pan by where it happens on the screen: 0 at the left edge, 128 both at the centre.
+        right = max(0, min(128, x * 128 // 400))
+        left = max(0, min(128, (800 - x) * 128 // 400))
+        effect.PlayPan(left, right)
+
+    def music(self, which):
+        if which == self.playing:
+            return
+        if self.playing == "theme" and self.theme is not None:
+            self.theme.Stop()
+        if self.playing == "title" and self.title is not None:
+            self.title.Stop()
+        self.playing = which
+        if which == "theme" and self.theme is not None:
+            self.theme.Start(1)
+        if which == "title" and self.title is not None:
+            self.title.Play(1)
+
+    def volume(self, kind):
+        return DSound.VolGet(kind)
+
+    def step_volume(self, kind, step):
+        level = max(0, min(DSound.VolMaxGet(), DSound.VolGet(kind) + step))
+        DSound.VolSet(kind, level)
+        return level

@@ -1,0 +1,114 @@
+# Everything the game draws: pages, where the shaft sits on the screen, the panels and effects.
+import App
+import DDraw
+import StrHost
+
+CELL = 40
+SHAFT_LEFT = 280
+SHAFT_BOTTOM = 580
+COLUMNS = 6
+ROWS = 12
+SHAFT = (SHAFT_LEFT, SHAFT_BOTTOM - ROWS * CELL, SHAFT_LEFT + COLUMNS * CELL, SHAFT_BOTTOM)
+
+WHITE = DDraw.RGBA(255, 255, 255, 255)
+GOLD = DDraw.RGBA(255, 200, 60, 255)
+SHAFT_EDGE = DDraw.RGBA(110, 80, 50, 255)
+SHAFT_FILL = DDraw.RGBA(16, 12, 20, 255)
+GUIDE = DDraw.RGBA(40, 34, 52, 255)
+# The coins' own colours, for the sparks of a broken line.
+COIN_COLOURS = ((255, 70, 60), (70, 200, 90), (80, 140, 255), (250, 210, 60), (200, 90, 230), (90, 220, 230))
+
+
+def column_x(column):
+    return SHAFT_LEFT + CELL // 2 + CELL * column
+
+
+def row_y(row):
+    return int(SHAFT_BOTTOM - CELL // 2 - CELL * row)
+
+
+def column_at(x):
+    column = (x - SHAFT_LEFT) // CELL
+    return column if 0 <= column < COLUMNS else None
+
+
+def text(key):
+    return StrHost.StrGet(key, key)
+
+
+class Screen:
+    def __init__(self):
+        self.back = DDraw.PageMake("Gfx/Back")
+        self.sprites = DDraw.PageMake("Gfx/Sprites")
+        self.font = DDraw.PageMake("Gfx/Font")
+        self.big = DDraw.PageMake("Gfx/FontBig")
+        self.coin_anims = [self.sprites.AnimMake(["Coin%d" % kind]) for kind in range(6)]
+        self.sparkle = self.sprites.AnimMake(["Spark0", "Spark1", "Spark2", "Spark3"])
+        self.cursor = self.sprites.AnimIndGet("Cursor")
+        self.title_coins = DDraw.PartsType(-40, -40, 840, 640, 80)
+        self.title_wait = 0
+
+    def cycle(self, elapsed):
+        self.title_coins.Cycle(elapsed)
+        self.title_wait -= elapsed
+        if self.title_wait <= 0:
+            self.title_wait = 250
+            kind = App.RandLim(6)
+            self.title_coins.AddImg(self.sprites, self.sprites.AnimIndGet("Coin%d" % kind), App.RandFRange(20.0, 780.0),
+                                    -30.0, App.RandFRange(-0.02, 0.02), 0.05, 0.0, 0.0002)
+
+    def background(self):
+        self.back.RectOutFast(0, 0, 800, 600, 0, 0, 0)
+
+    def centred(self, page, line, y, x=400):
+        page.TextOutCenter(line, x, y)
+
+    def title(self, start_level, music_level):
+        self.title_coins.Render()
+        self.centred(self.big, text("GameTitle"), 150)
+        self.centred(self.font, text("PressStart"), 220)
+        self.centred(self.font, text("Controls"), 255)
+        self.centred(self.font, text("Options") % (start_level, music_level, StrHost.LangCurrNameGet()), 290)
+        self.centred(self.font, text("TableTitle"), 350)
+        for place, (name, score) in enumerate(App.HScoreGet()):
+            y = 385 + 30 * place
+            self.font.TextOutRight("%d." % (place + 1), 300, y)
+            self.font.TextOutLeft(name, 320, y)
+            self.font.TextOutRight(str(score), 500, y)
+
+    def board(self, field, falling, column):
+        left, top, right, bottom = SHAFT
+        DDraw.FillRect(left - 6, top - 6, right + 6, bottom + 6, SHAFT_EDGE)
+        DDraw.FillRect(left, top, right, bottom, SHAFT_FILL)
+        if column is not None:
+            DDraw.FillRect(column_x(column) - CELL // 2, top, column_x(column) + CELL // 2, bottom, GUIDE)
+            self.sprites.AnimOut(self.cursor, column_x(column), bottom + 2)
+        field.CoinRender(column_x(0), row_y(0), CELL, -CELL, [0] * COLUMNS, left, top, right, bottom)
+        falling.ListRender(0, 0, left, top, right, bottom)
+
+    def side(self, score, level, next_kinds, flash):
+        self.font.TextOutLeft(text("Score"), 560, 120)
+        self.big.TextOutLeft(str(score), 560, 170)
+        self.font.TextOutLeft(text("Level") % level, 560, 230)
+        if flash:
+            self.big.TextOutCenter(text("LevelUp"), 400, 80)
+        self.font.TextOutLeft(text("Next"), 560, 290)
+        for i, kind in enumerate(next_kinds):
+            self.sprites.AnimOut(self.sprites.AnimIndGet("Coin%d" % kind), 600, 400 - CELL * i)
+        best = App.HScoreGet()[0][1]
+        self.font.TextOutLeft(text("Best") % best, 560, 480)
+
+    def banner(self, headline, line):
+        DDraw.FillRect(150, 230, 650, 370, SHAFT_EDGE)
+        DDraw.FillRect(156, 236, 644, 364, SHAFT_FILL)
+        self.centred(self.big, headline, 290)
+        self.centred(self.font, line, 340)
+
+    def burst(self, effects, column, row, kind):
+        """A broken coin: a sparkle where it was, and sparks in its colour flying off."""
+        x, y = float(column_x(column)), float(row_y(row))
+        effects.AddSeq(self.sprites, self.sparkle, 60, x, y)
+        r, g, b = COIN_COLOURS[kind % len(COIN_COLOURS)]
+        for _ in range(6):
+            effects.AddFRectTime(4, 4, DDraw.RGBA(r, g, b, 255), DDraw.RGBA(r // 4, g // 4, b // 4, 255), 600, x, y,
+                                 App.RandFRange(-0.15, 0.15), App.RandFRange(-0.25, 0.05), 0.0, 0.0006)
