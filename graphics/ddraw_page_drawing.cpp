@@ -35,12 +35,12 @@ PyObject* TileOut(PyObject* self, PyObject* args, const char* format, bool horiz
 
 }  // namespace
 
-PyObject* PageRectOut(PyObject* self, PyObject* args) {
+PyObject* PageRectOut(PyObject* self, PyObject* const* args, Py_ssize_t count) {
     ClipRect d;
     std::int32_t sx = 0;
     std::int32_t sy = 0;
     ClippedOptions o;
-    if (!host::ParseScriptArgs(args, "llllll|bllll:page rect out",
+    if (!host::ParseScriptArgs(args, count, "llllll|bllll:page rect out",
                                {&d.left, &d.top, &d.right, &d.bottom, &sx, &sy, &o.transparent, &o.clip.left,
                                 &o.clip.top, &o.clip.right, &o.clip.bottom}))
         return nullptr;
@@ -48,24 +48,24 @@ PyObject* PageRectOut(PyObject* self, PyObject* args) {
     Py_RETURN_NONE;
 }
 
-PyObject* PageRectOutFast(PyObject* self, PyObject* args) {
+PyObject* PageRectOutFast(PyObject* self, PyObject* const* args, Py_ssize_t count) {
     ClipRect d;
     std::int32_t sx = 0;
     std::int32_t sy = 0;
     std::uint8_t transparent = 1;
-    if (!host::ParseScriptArgs(args, "llllll|b:page rect out fast",
+    if (!host::ParseScriptArgs(args, count, "llllll|b:page rect out fast",
                                {&d.left, &d.top, &d.right, &d.bottom, &sx, &sy, &transparent}))
         return nullptr;
     PageBlit(SelfPage(self), d, sx, sy, transparent != 0);
     Py_RETURN_NONE;
 }
 
-PyObject* PageAnimOut(PyObject* self, PyObject* args) {
+PyObject* PageAnimOut(PyObject* self, PyObject* const* args, Py_ssize_t count) {
     std::uint32_t frame = 0;
     std::int32_t x = 0;
     std::int32_t y = 0;
     ClippedOptions o;
-    if (!host::ParseScriptArgs(args, "lll|bllll:AnimOut",
+    if (!host::ParseScriptArgs(args, count, "lll|bllll:AnimOut",
                                {&frame, &x, &y, &o.transparent, &o.clip.left, &o.clip.top, &o.clip.right,
                                 &o.clip.bottom}))
         return nullptr;
@@ -73,12 +73,12 @@ PyObject* PageAnimOut(PyObject* self, PyObject* args) {
     Py_RETURN_NONE;
 }
 
-PyObject* PageAnimOutFast(PyObject* self, PyObject* args) {
+PyObject* PageAnimOutFast(PyObject* self, PyObject* const* args, Py_ssize_t count) {
     std::uint32_t frame = 0;
     std::int32_t x = 0;
     std::int32_t y = 0;
     std::uint8_t transparent = 1;
-    if (!host::ParseScriptArgs(args, "lll|b:SeqOut", {&frame, &x, &y, &transparent})) return nullptr;
+    if (!host::ParseScriptArgs(args, count, "lll|b:SeqOut", {&frame, &x, &y, &transparent})) return nullptr;
     if (frame < kEmptyFrame) DrawFrameClipped(SelfPage(self), frame, x, y, transparent != 0, kScreenRect);
     Py_RETURN_NONE;
 }

@@ -10,10 +10,12 @@ class Font;
 class Sequence;
 
 // The DDrawPage methods, in groups by file; the type's table lists them in the scripts' order.
-PyObject* PageRectOut(PyObject* self, PyObject* args);
-PyObject* PageRectOutFast(PyObject* self, PyObject* args);
-PyObject* PageAnimOut(PyObject* self, PyObject* args);
-PyObject* PageAnimOutFast(PyObject* self, PyObject* args);
+// The calls scripts make for every sprite and text of a frame take their arguments as an array
+// (METH_FASTCALL).
+PyObject* PageRectOut(PyObject* self, PyObject* const* args, Py_ssize_t count);
+PyObject* PageRectOutFast(PyObject* self, PyObject* const* args, Py_ssize_t count);
+PyObject* PageAnimOut(PyObject* self, PyObject* const* args, Py_ssize_t count);
+PyObject* PageAnimOutFast(PyObject* self, PyObject* const* args, Py_ssize_t count);
 PyObject* PageAnimListOut(PyObject* self, PyObject* args);
 PyObject* PageAnimListOutEx(PyObject* self, PyObject* args);
 PyObject* PageTileOutX(PyObject* self, PyObject* args);
@@ -27,9 +29,9 @@ PyObject* PageAnimInfoGet(PyObject* self, PyObject* args);
 PyObject* PageAnimIndGet(PyObject* self, PyObject* args);
 PyObject* PageAnimListGet(PyObject* self, PyObject* args);
 
-PyObject* PageTextOutLeft(PyObject* self, PyObject* args);
-PyObject* PageTextOutCenter(PyObject* self, PyObject* args);
-PyObject* PageTextOutRight(PyObject* self, PyObject* args);
+PyObject* PageTextOutLeft(PyObject* self, PyObject* const* args, Py_ssize_t count);
+PyObject* PageTextOutCenter(PyObject* self, PyObject* const* args, Py_ssize_t count);
+PyObject* PageTextOutRight(PyObject* self, PyObject* const* args, Py_ssize_t count);
 PyObject* PageTextPosGet(PyObject* self, PyObject* args);
 PyObject* PageTextOutRectGet(PyObject* self, PyObject* args);
 PyObject* PageTextCharInfoGet(PyObject* self, PyObject* args);

@@ -13,13 +13,13 @@ namespace {
 
 enum class Alignment { Left, Center, Right };
 
-PyObject* TextOut(PyObject* self, PyObject* args, Alignment alignment) {
+PyObject* TextOut(PyObject* self, PyObject* const* args, Py_ssize_t count, Alignment alignment) {
     std::string text;
     std::int32_t x = 0;
     std::int32_t y = 0;
     std::uint8_t transparent = 1;
     ClipRect clip = kScreenRect;
-    if (!host::ParseScriptArgs(args, "s#ll|bllll:TextOut",
+    if (!host::ParseScriptArgs(args, count, "s#ll|bllll:TextOut",
                                {&text, &x, &y, &transparent, &clip.left, &clip.top, &clip.right, &clip.bottom}))
         return nullptr;
     const Font* font = RequireFont(self);
@@ -42,9 +42,15 @@ std::int32_t PenUnits(float pixels) {
 
 }  // namespace
 
-PyObject* PageTextOutLeft(PyObject* self, PyObject* args) { return TextOut(self, args, Alignment::Left); }
-PyObject* PageTextOutCenter(PyObject* self, PyObject* args) { return TextOut(self, args, Alignment::Center); }
-PyObject* PageTextOutRight(PyObject* self, PyObject* args) { return TextOut(self, args, Alignment::Right); }
+PyObject* PageTextOutLeft(PyObject* self, PyObject* const* args, Py_ssize_t count) {
+    return TextOut(self, args, count, Alignment::Left);
+}
+PyObject* PageTextOutCenter(PyObject* self, PyObject* const* args, Py_ssize_t count) {
+    return TextOut(self, args, count, Alignment::Center);
+}
+PyObject* PageTextOutRight(PyObject* self, PyObject* const* args, Py_ssize_t count) {
+    return TextOut(self, args, count, Alignment::Right);
+}
 
 PyObject* PageTextPosGet(PyObject* self, PyObject* args) {
     std::string text;

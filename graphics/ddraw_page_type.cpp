@@ -10,6 +10,12 @@ namespace bm::graphics {
 
 namespace {
 
+using FastMethod = PyObject* (*)(PyObject*, PyObject* const*, Py_ssize_t);
+
+PyCFunction FastCall(FastMethod method) {
+    return reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(method));
+}
+
 void PageDealloc(PyObject* self) {
     PyTypeObject* type = Py_TYPE(self);
     delete reinterpret_cast<DDrawPageObject*>(self)->page;
@@ -18,19 +24,19 @@ void PageDealloc(PyObject* self) {
 }
 
 PyMethodDef kPageMethods[] = {
-    {"RectOut", PageRectOut, METH_VARARGS, nullptr},
-    {"RectOutFast", PageRectOutFast, METH_VARARGS, nullptr},
+    {"RectOut", FastCall(PageRectOut), METH_FASTCALL, nullptr},
+    {"RectOutFast", FastCall(PageRectOutFast), METH_FASTCALL, nullptr},
     {"IsFont", PageIsFont, METH_NOARGS, nullptr},
     {"IsSeq", PageIsSeq, METH_NOARGS, nullptr},
-    {"TextOutLeft", PageTextOutLeft, METH_VARARGS, nullptr},
-    {"TextOutCenter", PageTextOutCenter, METH_VARARGS, nullptr},
-    {"TextOutRight", PageTextOutRight, METH_VARARGS, nullptr},
+    {"TextOutLeft", FastCall(PageTextOutLeft), METH_FASTCALL, nullptr},
+    {"TextOutCenter", FastCall(PageTextOutCenter), METH_FASTCALL, nullptr},
+    {"TextOutRight", FastCall(PageTextOutRight), METH_FASTCALL, nullptr},
     {"TextPosGet", PageTextPosGet, METH_VARARGS, nullptr},
     {"TextOutRectGet", PageTextOutRectGet, METH_VARARGS, nullptr},
     {"TextCharInfoGet", PageTextCharInfoGet, METH_VARARGS, nullptr},
     {"AnimMake", PageAnimMake, METH_VARARGS, nullptr},
-    {"AnimOut", PageAnimOut, METH_VARARGS, nullptr},
-    {"AnimOutFast", PageAnimOutFast, METH_VARARGS, nullptr},
+    {"AnimOut", FastCall(PageAnimOut), METH_FASTCALL, nullptr},
+    {"AnimOutFast", FastCall(PageAnimOutFast), METH_FASTCALL, nullptr},
     {"AnimListOut", PageAnimListOut, METH_VARARGS, nullptr},
     {"AnimRect", PageAnimRect, METH_VARARGS, nullptr},
     {"AnimRectGet", PageAnimRect, METH_VARARGS, nullptr},

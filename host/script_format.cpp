@@ -127,21 +127,30 @@ bool Convert(PyObject* value, FormatLetter letter, const ScriptOut& out, const c
 
 }  // namespace
 
-bool ParseScriptArgs(PyObject* args, const char* format, std::initializer_list<ScriptOut> outs) {
+bool ParseScriptArgs(PyObject* const* args, Py_ssize_t given, const char* format,
+                     std::initializer_list<ScriptOut> outs) {
     const ParsedFormat parsed = ReadFormat(format);
     if (!parsed.valid || parsed.count != outs.size()) return WrongOutput(parsed.function);
-    if (!PyTuple_Check(args)) {
-        PyErr_Format(PyExc_TypeError, "%s() takes a positional argument tuple", parsed.function);
+    if (given < static_cast<Py_ssize_t>(parsed.required) || given > static_cast<Py_ssize_t>(parsed.count)) {
+        PyObject* tuple = PyTuple_New(given);
+        if (!tuple) return false;
+        for (Py_ssize_t i = 0; i < given; ++i) PyTuple_SET_ITEM(tuple, i, Py_NewRef(args[i]));
+        RaiseCount(tuple, parsed);
+        Py_DECREF(tuple);
         return false;
     }
-    const Py_ssize_t given = PyTuple_GET_SIZE(args);
-    if (given < static_cast<Py_ssize_t>(parsed.required) || given > static_cast<Py_ssize_t>(parsed.count))
-        return RaiseCount(args, parsed);
     const auto* out = outs.begin();
     for (Py_ssize_t i = 0; i < given; ++i)
-        if (!Convert(PyTuple_GET_ITEM(args, i), parsed.letters[i], out[i], parsed.function, static_cast<int>(i + 1)))
-            return false;
+        if (!Convert(args[i], parsed.letters[i], out[i], parsed.function, static_cast<int>(i + 1))) return false;
     return true;
+}
+
+bool ParseScriptArgs(PyObject* args, const char* format, std::initializer_list<ScriptOut> outs) {
+    if (!PyTuple_Check(args)) {
+        PyErr_Format(PyExc_TypeError, "%s() takes a positional argument tuple", ReadFormat(format).function);
+        return false;
+    }
+    return ParseScriptArgs(&PyTuple_GET_ITEM(args, 0), PyTuple_GET_SIZE(args), format, outs);
 }
 
 }  // namespace bm::host

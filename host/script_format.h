@@ -25,5 +25,8 @@ using ScriptOut = std::variant<std::int32_t*, std::uint32_t*, std::uint8_t*, flo
 // the 32-bit integer and Latin-1 text rules of the script arguments. Optional arguments that are
 // not given leave their outputs alone.
 bool ParseScriptArgs(PyObject* args, const char* format, std::initializer_list<ScriptOut> outs);
+// The same over the argument array of a METH_FASTCALL function, which spares the calls that
+// scripts make thousands of times a frame a tuple each.
+bool ParseScriptArgs(PyObject* const* args, Py_ssize_t count, const char* format, std::initializer_list<ScriptOut> outs);
 
 }  // namespace bm::host
