@@ -95,8 +95,7 @@ class Screen:
         self.font.TextOutLeft(text("Next"), 560, 290)
         for i, kind in enumerate(next_kinds):
             self.sprites.AnimOut(self.sprites.AnimIndGet("Coin%d" % kind), 600, 400 - CELL * i)
-        best = App.HScoreGet()[0][1]
-        self.font.TextOutLeft(text("Best") % best, 560, 480)
+        self.font.TextOutLeft(text("Best") % App.HScoreGet()[0][1], 560, 480)
 
     def banner(self, headline, line):
         DDraw.FillRect(150, 230, 650, 370, SHAFT_EDGE)

@@ -13,10 +13,29 @@ from harness import BIN_DIR, HostTestCase
 
 DRIVER = r'''
 import App
-import random
 
 FRAMES = %d
-rng = random.Random(%d)
+
+
+class Random:
+    """A small linear congruential generator: game scripts import only from the archives and a
+    few interpreter modules, and the game's own generator must not be disturbed."""
+
+    def __init__(self, seed):
+        self.state = seed
+
+    def random(self):
+        self.state = (self.state * 6364136223846793005 + 1442695040888963407) %% 2 ** 64
+        return (self.state >> 11) / 2.0 ** 53
+
+    def randrange(self, n):
+        return int(self.random() * n)
+
+    def choice(self, items):
+        return items[self.randrange(len(items))]
+
+
+rng = Random(%d)
 real_run, real_break = App.Run, App.Break
 KEYS = (App.VK_LEFT, App.VK_RIGHT, App.VK_UP, App.VK_DOWN, App.VK_SPACE, App.VK_RETURN, App.VK_ESCAPE,
         App.VK_BACK, ord("P"), ord("L"), ord("A"), ord("7"))
