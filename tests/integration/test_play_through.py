@@ -1,0 +1,106 @@
+"""The sample game played through under Xvfb with xdotool: from the title screen into a game,
+dropping coins until the shaft overflows, then the name entry for the high-score table. Frames
+captured along the way must show the title, the shaft in play and the game-over banner, and the
+table saved in the settings must hold the entered name."""
+import os
+import shutil
+import subprocess
+import time
+import unittest
+
+import picture_files
+from harness import BIN_DIR, HostTestCase
+
+SHAFT_EDGE = (110, 80, 50)
+# Pixels that tell the screens apart: the shaft's frame and the banner's frame.
+SHAFT_PIXEL = (276, 96)
+BANNER_PIXEL = (152, 232)
+PRINT_TABLE = "import App\nprint(repr(App.HScoreGet()))\n"
+
+
+def pixel(path, x, y):
+    rows = picture_files.read_rgb_png(path)[2]
+    return tuple(rows[y][3 * x:3 * x + 3])
+
+
+def screen_of(path):
+    if pixel(path, *BANNER_PIXEL) == SHAFT_EDGE:
+        return "banner"
+    return "shaft" if pixel(path, *SHAFT_PIXEL) == SHAFT_EDGE else "title"
+
+
+@unittest.skipUnless(shutil.which("Xvfb") and shutil.which("xdotool"), "needs Xvfb and xdotool")
+class PlayThrough(HostTestCase):
+    def setUp(self):
+        super().setUp()
+        read, write = os.pipe()
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten",
+                                      "tcp"], pass_fds=(write,), stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as f:
+            self.display = ":" + f.readline().strip()
+
+    def tearDown(self):
+        self.xvfb.terminate()
+        self.xvfb.wait(timeout=10)
+        super().tearDown()
+
+    def xdotool(self, *args):
+        return subprocess.run(["xdotool", *args], env=dict(os.environ, DISPLAY=self.display), capture_output=True,
+                              text=True, timeout=30)
+
+    def latest_frame(self, frames):
+        names = sorted(os.listdir(frames))
+        # The newest file may still be being written.
+        return os.path.join(frames, names[-2]) if len(names) > 1 else None
+
+    def test_title_to_game_over_and_a_name_in_the_table(self):
+        f = self.folder
+        shutil.copy2(os.path.join(BIN_DIR, "Brightmine.stg"), f.game)
+        frames = os.path.join(f.root, "frames")
+        os.makedirs(frames)
+        env = dict(f.env(), DISPLAY=self.display, SDL_VIDEODRIVER="x11", BRIGHTMINE_FRAME_DUMP=frames)
+        game = subprocess.Popen([os.path.join(f.game, "brightmine")], env=env, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, text=True)
+        try:
+            window = self.xdotool("search", "--sync", "--name", "Bright Mine").stdout.split()[0]
+            self.xdotool("windowfocus", "--sync", window)
+            time.sleep(1.0)
+            title_frame = self.latest_frame(frames)
+            self.xdotool("key", "space")
+            time.sleep(0.5)
+            play_frame = self.latest_frame(frames)
+            over_frame = None
+            for drop in range(200):
+                self.xdotool("key", "space")
+                time.sleep(0.2)
+                if drop % 5 == 4:
+                    latest = self.latest_frame(frames)
+                    if screen_of(latest) == "banner":
+                        over_frame = latest
+                        break
+            self.assertIsNotNone(over_frame, "no game over after 200 drops")
+            self.xdotool("key", "Return")
+            time.sleep(0.3)
+            self.xdotool("type", "--delay", "80", "TESTER")
+            self.xdotool("key", "Return")
+            time.sleep(0.5)
+            self.xdotool("key", "Escape")
+            out, err = game.communicate(timeout=30)
+        finally:
+            if game.poll() is None:
+                game.kill()
+                game.wait()
+        self.assertEqual(game.returncode, 0, err)
+        self.assertNotIn("Traceback", err)
+        self.assertEqual(screen_of(title_frame), "title")
+        self.assertEqual(screen_of(play_frame), "shaft")
+        self.assertEqual(screen_of(over_frame), "banner")
+        # A second run reads the table the first one saved.
+        f.archive("Distr.stg", {"Main.py": PRINT_TABLE})
+        table = f.run().stdout.strip().splitlines()[-1]
+        self.assertIn("'TESTER'", table)
+
+
+if __name__ == "__main__":
+    unittest.main()
