@@ -10,10 +10,7 @@ class Audio:
     def __init__(self):
         self.effects = {}
         for name in EFFECTS:
-            try:
-                self.effects[name] = DSound.BuffMake("Snd/" + name, 4)
-            except ValueError:
-                pass
+            self.load(name)
         try:
             self.theme = SoundMod.ModType("Music/Theme")
         except ValueError:
@@ -23,6 +20,16 @@ class Audio:
         except ValueError:
             self.title = None
         self.playing = None
+
+    def load(self, name):
+        try:
+            self.effects[name] = DSound.BuffMake("Snd/" + name, 4)
+        except ValueError:
+            self.effects.pop(name, None)
+
+    def reload_localized(self):
+        """Effects with a language variant, made again after the language changed."""
+        self.load("Over")
 
     def play(self, name, x=400):
         effect = self.effects.get(name)

@@ -33,6 +33,8 @@ class Piece:
 
 class Game:
     def __init__(self):
+        # The language first: pages and sounds with a language variant load in it.
+        self.choose_language(App.RCfgStrGet("Lang", b"eng").decode("latin-1").rstrip("\0"))
         self.screen = Screen.Screen()
         self.audio = Audio.Audio()
         self.board = Board.Board(self.screen.sprites, self.screen.coin_anims)
@@ -50,7 +52,6 @@ class Game:
         self.flash = 0
         self.mouse_column = None
         self.start_level = max(1, min(9, App.RCfgIntGet("StartLevel", 1)))
-        self.choose_language(App.RCfgStrGet("Lang", b"eng").decode("latin-1"))
         self.audio.music("title")
 
     # -- set-up ---------------------------------------------------------------------------------
@@ -66,6 +67,8 @@ class Game:
         current = StrHost.LangCurrNameGet()
         index = LANGUAGES.index(current) if current in LANGUAGES else -1
         self.choose_language(LANGUAGES[(index + 1) % len(LANGUAGES)])
+        self.screen.reload_localized()
+        self.audio.reload_localized()
 
     def random_kinds(self):
         # Early levels use fewer kinds, so lines come easily; all six from level 3.

@@ -45,8 +45,13 @@ class Screen:
         self.coin_anims = [self.sprites.AnimMake(["Coin%d" % kind]) for kind in range(6)]
         self.sparkle = self.sprites.AnimMake(["Spark0", "Spark1", "Spark2", "Spark3"])
         self.cursor = self.sprites.AnimIndGet("Cursor")
+        self.flag = DDraw.PageMake("Gfx/Flag")
         self.title_coins = DDraw.PartsType(-40, -40, 840, 640, 80)
         self.title_wait = 0
+
+    def reload_localized(self):
+        """Pages with a language variant, made again after the language changed."""
+        self.flag = DDraw.PageMake("Gfx/Flag")
 
     def cycle(self, elapsed):
         self.title_coins.Cycle(elapsed)
@@ -68,7 +73,10 @@ class Screen:
         self.centred(self.big, text("GameTitle"), 150)
         self.centred(self.font, text("PressStart"), 220)
         self.centred(self.font, text("Controls"), 255)
-        self.centred(self.font, text("Options") % (start_level, music_level, StrHost.LangCurrNameGet()), 290)
+        options = text("Options") % (start_level, music_level, StrHost.LangCurrNameGet())
+        self.centred(self.font, options, 290)
+        right = 400 + self.font.TextOutRectGet(options)[2] // 2
+        self.flag.RectOut(right + 12, 268, right + 12 + self.flag.SizeX, 268 + self.flag.SizeY, 0, 0, 0)
         self.centred(self.font, text("TableTitle"), 350)
         for place, (name, score) in enumerate(App.HScoreGet()):
             y = 385 + 30 * place
