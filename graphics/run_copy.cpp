@@ -48,22 +48,63 @@ __attribute__((target("avx2"), flatten)) void CopyRunsAvx2(const RunCopy& c) {
     });
 }
 
+// 64-byte moves: most sprite rows are one or two of them.
+__attribute__((target("avx512f"), flatten)) void CopyRunsAvx512(const RunCopy& c) {
+    CopyRunsWith(c, [](std::uint8_t* to, const std::uint8_t* from, std::size_t n) {
+        if (n < 64) {
+            if (n < 32) {
+                CopySpan(to, from, n);
+                return;
+            }
+            std::memcpy(to, from, 32);
+            std::memcpy(to + n - 32, from + n - 32, 32);
+            return;
+        }
+        for (std::size_t i = 0; i + 64 < n; i += 64) std::memcpy(to + i, from + i, 64);
+        std::memcpy(to + n - 64, from + n - 64, 64);
+    });
+}
+
 bool HasAvx2() {
     static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+bool HasAvx512() {
+    static const bool has = __builtin_cpu_supports("avx512f");
     return has;
 }
 #endif
 
 }  // namespace
 
-void CopyOpaqueRuns(const RunCopy& copy) {
+bool RunCopyMovesSupported(RunCopyMoves moves) {
+    switch (moves) {
+    case RunCopyMoves::Portable: return true;
 #if defined(__x86_64__) && defined(__GNUC__)
-    if (HasAvx2()) {
-        CopyRunsAvx2(copy);
-        return;
+    case RunCopyMoves::Avx2: return HasAvx2();
+    case RunCopyMoves::Avx512: return HasAvx512();
+#else
+    case RunCopyMoves::Avx2:
+    case RunCopyMoves::Avx512: return false;
+#endif
     }
+    return false;
+}
+
+void CopyOpaqueRunsWith(RunCopyMoves moves, const RunCopy& copy) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (moves == RunCopyMoves::Avx512 && HasAvx512()) return CopyRunsAvx512(copy);
+    if (moves == RunCopyMoves::Avx2 && HasAvx2()) return CopyRunsAvx2(copy);
 #endif
     CopyRunsPortable(copy);
+}
+
+void CopyOpaqueRuns(const RunCopy& copy) {
+    static const RunCopyMoves widest = RunCopyMovesSupported(RunCopyMoves::Avx512) ? RunCopyMoves::Avx512
+                                       : RunCopyMovesSupported(RunCopyMoves::Avx2) ? RunCopyMoves::Avx2
+                                                                                  : RunCopyMoves::Portable;
+    CopyOpaqueRunsWith(widest, copy);
 }
 
 }  // namespace bm::graphics

@@ -20,4 +20,9 @@ struct RunCopy {
 // Copies every run inside the rectangle, with the widest moves the processor offers.
 void CopyOpaqueRuns(const RunCopy& copy);
 
+// The widths of moves there are loops for; tests run each one the processor has.
+enum class RunCopyMoves { Portable, Avx2, Avx512 };
+bool RunCopyMovesSupported(RunCopyMoves moves);
+void CopyOpaqueRunsWith(RunCopyMoves moves, const RunCopy& copy);
+
 }  // namespace bm::graphics
