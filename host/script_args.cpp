@@ -17,6 +17,11 @@ bool CheckNul(const std::string& s, const char* function, int position, bool all
 // Takes an int or an object with __index__ (never a float) as a long long; `overflow` tells which
 // way a value beyond long long lies.
 bool IntegerValue(PyObject* value, const char* function, int position, long long& out, int& overflow) {
+    // Plain ints, by far the most common, need no conversion object.
+    if (PyLong_CheckExact(value)) {
+        out = PyLong_AsLongLongAndOverflow(value, &overflow);
+        return !(out == -1 && PyErr_Occurred());
+    }
     if (PyFloat_Check(value) || !PyIndex_Check(value)) {
         PyErr_Format(PyExc_TypeError, "%s() argument %d must be int, not %.50s", function, position,
                      Py_TYPE(value)->tp_name);
