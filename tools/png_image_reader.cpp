@@ -62,8 +62,13 @@ RgbaImage DecodePngRgba(std::span<const std::uint8_t> bytes, const std::string& 
         throw std::runtime_error(what + ": damaged PNG image (" + error + ")");
     }
     png_set_read_fn(png, &cursor, ReadFromCursor);
-    png_set_user_limits(png, kMaxToolPageSide * 4, kMaxToolPageSide * 4);
     png_read_info(png, info);
+    if (png_get_image_width(png, info) > kMaxToolPageSide || png_get_image_height(png, info) > kMaxToolPageSide) {
+        const std::string size = std::to_string(png_get_image_width(png, info)) + " x " +
+                                 std::to_string(png_get_image_height(png, info));
+        png_destroy_read_struct(&png, &info, nullptr);
+        throw std::runtime_error(what + ": " + size + " is larger than a page of at most 4096 x 4096");
+    }
     RequestRgba(png, info);
     image.width = png_get_image_width(png, info);
     image.height = png_get_image_height(png, info);
