@@ -17,8 +17,8 @@ def seqtool(*args):
 
 
 def picture(width, height, seed):
-    """Rows of RGBA pixels: a seeded colour per pixel, every third pixel transparent."""
-    return [[CLEAR if (x + y) % 3 == 0 else (seed * 50 % 256, x * 9 % 256, y * 5 % 256, 255) for x in range(width)]
+    """Rows of RGBA pixels: a colour from the seed, x % 8 and y % 8, every third pixel transparent."""
+    return [[CLEAR if (x + y) % 3 == 0 else (seed * 50 % 256, x % 8 * 9, y % 8 * 5, 255) for x in range(width)]
             for y in range(height)]
 
 
