@@ -32,13 +32,13 @@ bool TouchesInk(const ShadedGlyph& glyph, std::uint32_t x, std::uint32_t y) {
             const std::int64_t nx = std::int64_t{x} + dx;
             const std::int64_t ny = std::int64_t{y} + dy;
             if (nx < 0 || ny < 0 || nx >= glyph.width || ny >= glyph.height) continue;
-            const std::uint8_t index = glyph.indices[static_cast<std::size_t>(ny * glyph.width + nx)];
-            if (index != 0 && index != kOutlineIndex) return true;
+            if (glyph.indices[static_cast<std::size_t>(ny * glyph.width + nx)] != 0) return true;
         }
     }
     return false;
 }
 
+// Every empty pixel next to ink (diagonals included) takes the outline colour.
 void AddOutline(ShadedGlyph& glyph) {
     std::vector<std::uint8_t> ringed = glyph.indices;
     for (std::uint32_t y = 0; y < glyph.height; ++y) {
@@ -103,7 +103,7 @@ graphics::GlyphRecord RecordOf(const ShadedGlyph& glyph, const RasterGlyph& rast
                                std::int16_t defaultAdvance) {
     graphics::GlyphRecord record;
     record.advanceX = defaultAdvance;
-    if (glyph.width == 0 || glyph.height == 0 || raster.width == 0) return record;
+    if (glyph.width == 0) return record;
     record.width = Side8(glyph.width, code);
     record.height = Side8(glyph.height, code);
     record.offsetX = Field16(std::int64_t{glyph.left} * kSubPixels, code, "x offset");

@@ -1,5 +1,6 @@
 #include "tools/frame_lists.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <stdexcept>

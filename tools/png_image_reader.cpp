@@ -2,7 +2,6 @@
 
 #include <png.h>
 
-#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <vector>

@@ -46,13 +46,12 @@ SequenceFrameSource PlacedFrame(const std::string& name, std::uint32_t width, st
     return frame;
 }
 
-// Copies a rectangle of an RGBA image into the page as palette indices.
-void IndexRegion(IndexedImage& page, CommonPalette& palette, const RgbaImage& source, std::uint32_t sourceX,
-                 std::uint32_t sourceY, std::uint32_t width, std::uint32_t height, std::uint32_t pageX,
+// Copies an RGBA image into the page as palette indices, its top-left corner at (pageX, pageY).
+void CopyIndexed(IndexedImage& page, CommonPalette& palette, const RgbaImage& source, std::uint32_t pageX,
                  std::uint32_t pageY, const std::string& what) {
-    for (std::uint32_t y = 0; y < height; ++y) {
-        for (std::uint32_t x = 0; x < width; ++x) {
-            const std::uint8_t* rgba = &source.rgba[(std::size_t{sourceY + y} * source.width + sourceX + x) * 4];
+    for (std::uint32_t y = 0; y < source.height; ++y) {
+        for (std::uint32_t x = 0; x < source.width; ++x) {
+            const std::uint8_t* rgba = &source.rgba[(std::size_t{y} * source.width + x) * 4];
             page.at(pageX + x, pageY + y) = palette.indexOf(rgba, what.c_str());
         }
     }
@@ -98,7 +97,7 @@ SequencePage PackFrameImages(const std::vector<FrameImage>& frames) {
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const FrameImage& frame = frames[i];
         const PackPosition& at = layout.positions[i];
-        IndexRegion(page.image, palette, frame.image, 0, 0, frame.image.width, frame.image.height, at.x, at.y, frame.name);
+        CopyIndexed(page.image, palette, frame.image, at.x, at.y, frame.name);
         SequenceFrameSource placed = PlacedFrame(frame.name, frame.image.width, frame.image.height, frame.anchor);
         placed.pageX = static_cast<std::uint16_t>(at.x);
         placed.pageY = static_cast<std::uint16_t>(at.y);
@@ -132,7 +131,7 @@ SequencePage SliceSheet(const RgbaImage& sheet, const std::vector<SheetFrame>& f
     RefuseDuplicateNames(names);
     page.image = BlankPage(sheet.width, sheet.height);
     CommonPalette palette;
-    IndexRegion(page.image, palette, sheet, 0, 0, sheet.width, sheet.height, 0, 0, "the sheet");
+    CopyIndexed(page.image, palette, sheet, 0, 0, "the sheet");
     page.image.palette = palette.colours();
     return page;
 }

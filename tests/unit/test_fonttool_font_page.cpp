@@ -153,6 +153,8 @@ struct ShadeCase {
     std::uint8_t index;
 };
 
+void PrintTo(const ShadeCase& c, std::ostream* out) { *out << "coverage " << int{c.coverage} << " -> " << int{c.index}; }
+
 class CoverageShades : public ::testing::TestWithParam<ShadeCase> {};
 
 TEST_P(CoverageShades, CoverageIsThresholdedIntoOpaqueShades) {

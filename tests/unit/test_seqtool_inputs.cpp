@@ -39,6 +39,8 @@ struct BadLine {
     const char* message;
 };
 
+void PrintTo(const BadLine& c, std::ostream* out) { *out << '"' << c.text << '"'; }
+
 class BadSheetLines : public ::testing::TestWithParam<BadLine> {};
 
 TEST_P(BadSheetLines, NameTheFileAndLine) {

@@ -142,6 +142,8 @@ struct RefusedPack {
     const char* message;
 };
 
+void PrintTo(const RefusedPack& c, std::ostream* out) { *out << c.what; }
+
 class RefusedPacks : public ::testing::TestWithParam<RefusedPack> {};
 
 TEST_P(RefusedPacks, AreRefusedWithAClearMessage) {
