@@ -14,16 +14,16 @@ import sys
 import zlib
 
 GEM_SIZE = 32
-GEM_COLOURS = [  # the six coin kinds, each a distinct hue
-    (220, 40, 40),
-    (40, 180, 60),
-    (50, 90, 230),
-    (235, 200, 40),
-    (170, 60, 210),
-    (40, 200, 210),
+GEM_COLOURS = [  # the six coin kinds, each a distinct hue; the game's sparks use the same colours
+    (255, 70, 60),
+    (70, 200, 90),
+    (80, 140, 255),
+    (250, 210, 60),
+    (200, 90, 230),
+    (90, 220, 230),
 ]
 SHADE_LEVELS = 12  # few shades per gem keep the shared palette under 255 colours
-CURSOR_SIZE = 36
+CURSOR_WIDTH, CURSOR_HEIGHT = 28, 12
 SPARK_SIZE = 16
 SPARK_RADII = [2, 4, 7, 4]
 BACK_WIDTH, BACK_HEIGHT = 800, 600
@@ -86,20 +86,20 @@ def gem(colour):
 
 
 def cursor():
-    """A square frame with brighter corner brackets, drawn around the selected coin."""
+    """A gold marker pointing up, drawn just below the shaft under the chosen column."""
     rows = []
-    last = CURSOR_SIZE - 1
-    for y in range(CURSOR_SIZE):
+    centre = (CURSOR_WIDTH - 1) / 2
+    for y in range(CURSOR_HEIGHT):
+        half_width = (y + 1) * CURSOR_WIDTH / (2 * CURSOR_HEIGHT)
         row = []
-        for x in range(CURSOR_SIZE):
-            edge = min(x, y, last - x, last - y)
-            corner = (x < 10 or x > last - 10) and (y < 10 or y > last - 10)
-            if edge < 2 and corner:
-                row.append((255, 250, 200, 255))
-            elif edge < 1:
-                row.append((200, 170, 60, 255))
-            else:
+        for x in range(CURSOR_WIDTH):
+            inset = half_width - abs(x - centre)
+            if inset < 0:
                 row.append((0, 0, 0, 0))
+            elif inset < 1.5 or y == CURSOR_HEIGHT - 1:
+                row.append((255, 245, 190, 255))
+            else:
+                row.append((220, 160, 40, 255))
         rows.append(row)
     return rows
 
@@ -150,12 +150,13 @@ def main(out_folder):
     anchors = []
     for kind, colour in enumerate(GEM_COLOURS):
         write_rgba_png(os.path.join(sprites, "Coin%d.png" % kind), GEM_SIZE, GEM_SIZE, gem(colour))
-    write_rgba_png(os.path.join(sprites, "Cursor.png"), CURSOR_SIZE, CURSOR_SIZE, cursor())
+    write_rgba_png(os.path.join(sprites, "Cursor.png"), CURSOR_WIDTH, CURSOR_HEIGHT, cursor())
+    anchors.append("Cursor %d 0" % (CURSOR_WIDTH // 2))
     for frame, radius in enumerate(SPARK_RADII):
         write_rgba_png(os.path.join(sprites, "Spark%d.png" % frame), SPARK_SIZE, SPARK_SIZE, sparkle(radius))
         anchors.append("Spark%d %d %d" % (frame, SPARK_SIZE // 2, SPARK_SIZE // 2))
     with open(os.path.join(sprites, "anchors.txt"), "w") as f:
-        f.write("# sparkles turn about their middle pixel\n" + "\n".join(anchors) + "\n")
+        f.write("# the cursor hangs from its tip; sparkles turn about their middle pixel\n" + "\n".join(anchors) + "\n")
     write_palette_png(os.path.join(out_folder, "Back.png"), BACK_WIDTH, BACK_HEIGHT, background_palette(),
                       background_rows())
 

@@ -37,6 +37,7 @@ protected:
         delete page_;
         page_ = nullptr;
     }
+    void SetUp() override { ASSERT_NE(page_, nullptr); }
     static const graphics::GlyphRecord& record(unsigned code) { return page_->font.records.at(code - 32); }
 
     static FontPage* page_;
