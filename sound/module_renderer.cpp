@@ -9,6 +9,8 @@ namespace bm::sound {
 namespace {
 
 constexpr int kRenderChannels = 2;
+constexpr int kResamplingLinear = 1;
+constexpr int kMostVoicesMixed = 64;
 
 // A module that runs past its last order starts over.
 int KeepLooping(void*) { return 0; }
@@ -20,6 +22,11 @@ int StopAtSpeedZero(void* data) { return static_cast<ModulePlayer*>(data)->loops
 std::int16_t ToOutputSample(sample_t value) { return static_cast<std::int16_t>(value >> 8); }
 
 }  // namespace
+
+void ConfigureModuleRendering() {
+    dumb_resampling_quality = kResamplingLinear;
+    dumb_it_max_to_mix = kMostVoicesMixed;
+}
 
 DUH* LoadModule(const std::uint8_t* bytes, std::uint32_t size, bool isXm) {
     DUMBFILE* file = dumbfile_open_memory(reinterpret_cast<const char*>(bytes), static_cast<long>(size));

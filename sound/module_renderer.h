@@ -27,6 +27,8 @@ struct ModulePlayer {
     std::uint8_t inDriver;
 };
 
+// Sets DUMB's process-wide rendering choices: linear resampling, at most 64 voices mixed.
+void ConfigureModuleRendering();
 // Loads the module from the file's bytes with the quick reader for its kind; null when it
 // does not load.
 DUH* LoadModule(const std::uint8_t* bytes, std::uint32_t size, bool isXm);
