@@ -1,7 +1,7 @@
 // Several stereo voices summed into one 16-bit stereo buffer, as one mixing pass does: the
 // host's scalar and vector kernels against SDL2's SDL_MixAudioFormat and a plain C loop with
-// 16-bit saturation. The counter "ns_per_frame_voice" is the cost of one output frame of one
-// voice.
+// 16-bit saturation. The counter "per_frame_voice" is the CPU time of one output frame of one
+// voice (printed in seconds with an SI prefix: 850ps, 1.7ns).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -50,8 +50,8 @@ private:
 };
 
 void Report(benchmark::State& state, std::size_t voices) {
-    state.counters["ns_per_frame_voice"] = benchmark::Counter(
-        static_cast<double>(kFrames * voices) * 1e-9,
+    state.counters["per_frame_voice"] = benchmark::Counter(
+        static_cast<double>(kFrames * voices),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 

@@ -1,7 +1,7 @@
 // The sound service thread's share of one core while one Ogg music stream and 8 effects play
 // on the real SDL device (run with SDL_AUDIODRIVER=dummy or disk for no sound card: both play in
 // real time). The thread's own CPU time is read by the thread itself when it ends.
-//   bench_sound_thread [music.ogg] [seconds]
+//   bench_sound_thread [seconds] [music.ogg]
 // Without a file, the music is 10 s of generated stereo noise-like tones encoded here.
 #include <time.h>
 
@@ -79,9 +79,9 @@ struct Effect {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const double seconds = argc > 2 ? std::atof(argv[2]) : 10.0;
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
     MusicSource music;
-    music.file = argc > 1 ? ReadFile(argv[1]) : bm::test::EncodeOggVorbis(2, 10 * static_cast<int>(kRate));
+    music.file = argc > 2 ? ReadFile(argv[2]) : bm::test::EncodeOggVorbis(2, 10 * static_cast<int>(kRate));
     DriverState state;
     state.environment.audioDevices = bm::platform::MakeSdlAudioDevice;
     state.environment.frameClock = [] { return 0u; };
