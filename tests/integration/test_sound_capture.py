@@ -96,6 +96,7 @@ class CapturedSound(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls._files = tempfile.TemporaryDirectory(prefix="bm-capture-")
+        cls.addClassCleanup(cls._files.cleanup)
         folder = cls._files.name
         # Sharp, non-zero first and last frames, so that starts and ends are seen exactly.
         cls.effect_ogg = encode_ogg(folder, "effect.ogg", 5000, (
@@ -115,10 +116,6 @@ class CapturedSound(unittest.TestCase):
         cls.module = samples_of(rendered)
 
         cls.capture = cls.play_and_capture()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls._files.cleanup()
 
     @classmethod
     def play_and_capture(cls):

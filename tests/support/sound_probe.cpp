@@ -76,8 +76,9 @@ int RenderModule(const char* input, const std::string& kind, long frames, float 
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "decode" && argc == 4) return Decode(argv[2], argv[3]);
-    if (command == "render-module" && argc == 7) {
-        return RenderModule(argv[2], argv[3], std::atol(argv[4]), std::strtof(argv[5], nullptr), argv[6]);
+    const long frames = argc == 7 ? std::atol(argv[4]) : 0;
+    if (command == "render-module" && frames > 0) {
+        return RenderModule(argv[2], argv[3], frames, std::strtof(argv[5], nullptr), argv[6]);
     }
     std::fprintf(stderr, "usage: bm_sound_probe decode FILE OUT | render-module FILE xm|it FRAMES VOLUME OUT\n");
     return 2;
