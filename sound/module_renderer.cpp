@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "sound/module_sample_sizes.h"
+#include "sound/module_header_guard.h"
 
 namespace bm::sound {
 
@@ -41,7 +41,7 @@ void ConfigureModuleRendering() {
 }
 
 DUH* LoadModule(const std::uint8_t* bytes, std::uint32_t size, bool isXm) {
-    if (!SampleSizesFitFile(bytes, size, isXm)) return nullptr;
+    if (!HeadersAreSafeForDumb(bytes, size, isXm)) return nullptr;
     DUMBFILE* file = dumbfile_open_memory(reinterpret_cast<const char*>(bytes), static_cast<long>(size));
     if (!file) return nullptr;
     DUH* module = isXm ? dumb_read_xm_quick(file) : dumb_read_it_quick(file);

@@ -1,5 +1,6 @@
 // The module loader's guards against headers that DUMB would take as given: a tempo of 0 in its
-// 8-bit copy is a division fault, and declared sample sizes are allocated before they are read.
+// 8-bit copy is a division fault, declared sample sizes are allocated before they are read, and
+// a compressed stereo IT sample ends the process.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,7 +8,7 @@
 #include <vector>
 
 #include "sound/module_renderer.h"
-#include "sound/module_sample_sizes.h"
+#include "sound/module_header_guard.h"
 #include "tests/support/it_fixture.h"
 #include "tests/support/xm_fixture.h"
 
@@ -71,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Tempos, ModuleTempoTest,
 // The XM's one sample header follows its instrument header (263 bytes) after its pattern.
 constexpr std::size_t kXmSampleLengthAt = 60 + 276 + 9 + 10 + 263;
 
-struct SampleSizeCase {
+struct HeaderCase {
     const char* name;
     bool isXm;
     std::uint32_t flags;   // IT sample flags; ignored for XM
@@ -79,10 +80,10 @@ struct SampleSizeCase {
     bool fits;
 };
 
-class SampleSizeTest : public testing::TestWithParam<SampleSizeCase> {};
+class HeaderGuardTest : public testing::TestWithParam<HeaderCase> {};
 
-TEST_P(SampleSizeTest, DeclaredSampleDataMustFitTheFile) {
-    const SampleSizeCase& c = GetParam();
+TEST_P(HeaderGuardTest, HeadersThatWouldHurtDumbDoNotLoad) {
+    const HeaderCase& c = GetParam();
     std::vector<std::uint8_t> file = c.isXm ? test::MinimalXm() : test::MinimalIt();
     if (c.isXm) {
         Put32(file, kXmSampleLengthAt, c.length);
@@ -90,30 +91,33 @@ TEST_P(SampleSizeTest, DeclaredSampleDataMustFitTheFile) {
         file[test::kItSampleFlagsAt] = static_cast<std::uint8_t>(c.flags);
         Put32(file, test::kItSampleLengthAt, c.length);
     }
-    EXPECT_EQ(SampleSizesFitFile(file.data(), static_cast<std::uint32_t>(file.size()), c.isXm), c.fits);
+    EXPECT_EQ(HeadersAreSafeForDumb(file.data(), static_cast<std::uint32_t>(file.size()), c.isXm), c.fits);
     if (!c.fits) ExpectLoads(file, c.isXm, false);
 }
 
 // The IT seed's file is 358 bytes; the XM's 690.
 INSTANTIATE_TEST_SUITE_P(
-    Headers, SampleSizeTest,
-    testing::Values(SampleSizeCase{"XmAsMade", true, 0, 32, true},
-                    SampleSizeCase{"XmWholeFile", true, 0, 690, true},
-                    SampleSizeCase{"XmPastTheFile", true, 0, 691, false},
-                    SampleSizeCase{"XmGigabytes", true, 0, 0x7FFFFFFF, false},
-                    SampleSizeCase{"ItAsMade", false, 0x11, 32, true},
-                    SampleSizeCase{"ItGigabytes", false, 0x11, 0x40FFFFFF, false},
-                    SampleSizeCase{"ItSixteenBitStereo", false, 0x17, 358 / 4 + 1, false},
-                    SampleSizeCase{"ItWithoutData", false, 0x10, 0x40FFFFFF, true},
-                    SampleSizeCase{"ItCompressedAtBest", false, 0x19, 16 * 358, true},
-                    SampleSizeCase{"ItCompressedBeyond", false, 0x19, 16 * 358 + 16, false}),
-    [](const testing::TestParamInfo<SampleSizeCase>& info) { return std::string(info.param.name); });
+    Headers, HeaderGuardTest,
+    testing::Values(HeaderCase{"XmAsMade", true, 0, 32, true},
+                    HeaderCase{"XmWholeFile", true, 0, 690, true},
+                    HeaderCase{"XmPastTheFile", true, 0, 691, false},
+                    HeaderCase{"XmGigabytes", true, 0, 0x7FFFFFFF, false},
+                    HeaderCase{"ItAsMade", false, 0x11, 32, true},
+                    HeaderCase{"ItGigabytes", false, 0x11, 0x40FFFFFF, false},
+                    HeaderCase{"ItSixteenBitStereo", false, 0x17, 358 / 4 + 1, false},
+                    HeaderCase{"ItWithoutData", false, 0x10, 0x40FFFFFF, true},
+                    HeaderCase{"ItCompressedAtBest", false, 0x19, 16 * 358, true},
+                    HeaderCase{"ItCompressedBeyond", false, 0x19, 16 * 358 + 16, false},
+                    HeaderCase{"ItStereo", false, 0x15, 8, true},
+                    HeaderCase{"ItCompressedStereo", false, 0x1D, 8, false},
+                    HeaderCase{"ItCompressedStereoWithoutData", false, 0x1C, 8, true}),
+    [](const testing::TestParamInfo<HeaderCase>& info) { return std::string(info.param.name); });
 
-TEST(SampleSizes, FilesTooShortForTheirHeadersAreLeftToTheReader) {
+TEST(HeaderGuard, FilesTooShortForTheirHeadersAreLeftToTheReader) {
     const std::vector<std::uint8_t> xm = test::MinimalXm();
     const std::vector<std::uint8_t> it = test::MinimalIt();
-    for (std::uint32_t size = 0; size <= xm.size(); ++size) EXPECT_TRUE(SampleSizesFitFile(xm.data(), size, true));
-    for (std::uint32_t size = 0; size <= it.size(); ++size) EXPECT_TRUE(SampleSizesFitFile(it.data(), size, false));
+    for (std::uint32_t size = 0; size <= xm.size(); ++size) EXPECT_TRUE(HeadersAreSafeForDumb(xm.data(), size, true));
+    for (std::uint32_t size = 0; size <= it.size(); ++size) EXPECT_TRUE(HeadersAreSafeForDumb(it.data(), size, false));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-#include "sound/module_sample_sizes.h"
+#include "sound/module_header_guard.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace bm::sound {
 
@@ -30,7 +31,8 @@ constexpr std::uint32_t kItSampleStereo = 0x04;
 constexpr std::uint32_t kItSampleCompressed = 0x08;
 constexpr std::uint64_t kBestCompression = 16;  // IT's compressed samples: at least one bit a sample
 
-std::uint64_t ItDeclaredSampleBytes(const FileFields& file) {
+// The declared sample bytes, or nothing when a sample is one that DUMB cannot read at all.
+std::optional<std::uint64_t> ItDeclaredSampleBytes(const FileFields& file) {
     const std::uint64_t orders = file.u16(0x20);
     const std::uint64_t instruments = file.u16(0x22);
     const std::uint32_t samples = file.u16(0x24);
@@ -41,6 +43,7 @@ std::uint64_t ItDeclaredSampleBytes(const FileFields& file) {
         if (!file.has(header, kItSampleHeaderBytes)) continue;
         const std::uint32_t flags = file.u8(header + 0x12);
         if ((flags & kItSampleHasData) == 0) continue;
+        if ((flags & kItSampleCompressed) && (flags & kItSampleStereo)) return std::nullopt;
         std::uint64_t bytes = file.u32(header + 0x30);
         if (flags & kItSample16Bit) bytes *= 2;
         if (flags & kItSampleStereo) bytes *= 2;
@@ -80,10 +83,11 @@ std::uint64_t XmDeclaredSampleBytes(const FileFields& file) {
 
 }  // namespace
 
-bool SampleSizesFitFile(const std::uint8_t* bytes, std::uint32_t size, bool isXm) {
+bool HeadersAreSafeForDumb(const std::uint8_t* bytes, std::uint32_t size, bool isXm) {
     const FileFields file(bytes, size);
-    const std::uint64_t declared = isXm ? XmDeclaredSampleBytes(file) : ItDeclaredSampleBytes(file);
-    return declared <= file.size();
+    const std::optional<std::uint64_t> declared =
+        isXm ? XmDeclaredSampleBytes(file) : ItDeclaredSampleBytes(file);
+    return declared && *declared <= file.size();
 }
 
 }  // namespace bm::sound
