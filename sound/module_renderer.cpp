@@ -4,11 +4,15 @@
 
 #include <cstring>
 
+#include "sound/module_header_guard.h"
+
 namespace bm::sound {
 
 namespace {
 
 constexpr int kRenderChannels = 2;
+constexpr int kResamplingLinear = 1;
+constexpr int kMostVoicesMixed = 64;
 
 // A module that runs past its last order starts over.
 int KeepLooping(void*) { return 0; }
@@ -16,16 +20,36 @@ int KeepLooping(void*) { return 0; }
 // Speed zero in an XM pattern ends the module unless it is to loop.
 int StopAtSpeedZero(void* data) { return static_cast<ModulePlayer*>(data)->loops ? 0 : 1; }
 
+// DUMB takes the header's tempo as given, keeps it in 8 bits while rendering and divides by it
+// on the first tick: a tempo of 0, or one that is 0 in 8 bits, would end the process with a
+// division fault. Such a header is damaged, so the module does not load.
+bool HasRenderableTempo(DUH* module) {
+    DUMB_IT_SIGDATA* data = duh_get_it_sigdata(module);
+    if (!data) return false;
+    const int tempo = dumb_it_sd_get_initial_tempo(data);
+    return tempo >= 1 && tempo <= 255;
+}
+
 // The block's 24-bit samples shifted down to 16 bits, wrapping rather than saturating.
 std::int16_t ToOutputSample(sample_t value) { return static_cast<std::int16_t>(value >> 8); }
 
 }  // namespace
 
+void ConfigureModuleRendering() {
+    dumb_resampling_quality = kResamplingLinear;
+    dumb_it_max_to_mix = kMostVoicesMixed;
+}
+
 DUH* LoadModule(const std::uint8_t* bytes, std::uint32_t size, bool isXm) {
+    if (!HeadersAreSafeForDumb(bytes, size, isXm)) return nullptr;
     DUMBFILE* file = dumbfile_open_memory(reinterpret_cast<const char*>(bytes), static_cast<long>(size));
     if (!file) return nullptr;
     DUH* module = isXm ? dumb_read_xm_quick(file) : dumb_read_it_quick(file);
     dumbfile_close(file);
+    if (module && !HasRenderableTempo(module)) {
+        unload_duh(module);
+        return nullptr;
+    }
     return module;
 }
 

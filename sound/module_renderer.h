@@ -27,8 +27,11 @@ struct ModulePlayer {
     std::uint8_t inDriver;
 };
 
+// Sets DUMB's process-wide rendering choices: linear resampling, at most 64 voices mixed.
+void ConfigureModuleRendering();
 // Loads the module from the file's bytes with the quick reader for its kind; null when it
-// does not load.
+// does not load, when its headers would hurt DUMB (see HeadersAreSafeForDumb), or when its
+// initial tempo is outside 1..255, which DUMB cannot render.
 DUH* LoadModule(const std::uint8_t* bytes, std::uint32_t size, bool isXm);
 void UnloadModule(ModulePlayer& player);
 void EndRenderer(ModulePlayer& player);

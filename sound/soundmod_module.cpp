@@ -1,7 +1,5 @@
 #include "sound/soundmod_module.h"
 
-#include <dumb.h>
-
 #include <string>
 
 #include "host/app_host.h"
@@ -12,8 +10,6 @@ namespace bm::sound {
 
 namespace {
 
-constexpr int kResamplingLinear = 1;
-constexpr int kMostVoicesMixed = 64;
 // Room for a formed file name, as the game's files have always had.
 constexpr std::size_t kFileNameRoom = 259;
 
@@ -218,8 +214,7 @@ PyModuleDef kSoundModModuleDef = {
 };
 
 PyObject* CreateSoundModModule(host::AppHost& host) {
-    dumb_resampling_quality = kResamplingLinear;
-    dumb_it_max_to_mix = kMostVoicesMixed;
+    ConfigureModuleRendering();
     PyObject* module = PyModule_Create(&kSoundModModuleDef);
     if (!module) return nullptr;
     StateOf(module).host = &host;

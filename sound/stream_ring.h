@@ -6,7 +6,7 @@
 namespace bm::sound {
 
 // Fills [from, to) of the stream's ring from its refill. Once the source reports its end, or
-// writes nothing at all, the rest is zeroed and counted as silence.
+// writes nothing in two calls in a row, the rest is zeroed and counted as silence.
 void FillRing(SampleRecord& stream, std::uint8_t* from, std::uint8_t* to);
 
 // The whole ring holds silence: the stream has ended.

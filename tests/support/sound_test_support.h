@@ -14,6 +14,9 @@ struct PcmSource {
     std::size_t position = 0;
     int calls = 0;
     bool writeNothing = false;  // a source that keeps saying "more" without giving any
+    // At its end, a looping source answers once with nothing and starts over, as a looping
+    // file does when it reopens its decoder.
+    bool loops = false;
     std::thread::id lastCaller;
 
     static bool Refill(std::uint8_t* destination, std::uint32_t& count, void* user) {
@@ -24,12 +27,17 @@ struct PcmSource {
             count = 0;
             return true;
         }
+        if (source.loops && source.position == source.bytes.size()) {
+            source.position = 0;
+            count = 0;
+            return true;
+        }
         const std::size_t available = source.bytes.size() - source.position;
         const std::size_t given = count < available ? count : available;
         if (given > 0) std::memcpy(destination, source.bytes.data() + source.position, given);
         source.position += given;
         count = static_cast<std::uint32_t>(given);
-        return source.position < source.bytes.size();
+        return source.loops || source.position < source.bytes.size();
     }
 };
 

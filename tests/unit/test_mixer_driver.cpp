@@ -295,10 +295,26 @@ TEST_F(MixerStreamTest, StoppedStreamIsNeverRefilledAgain) {
 TEST_F(MixerStreamTest, SourceThatGivesNothingEndsInsteadOfHanging) {
     source.writeNothing = true;
     driver.startStream(state, stream, &test::PcmSource::Refill, &source, 128, 128);
-    EXPECT_EQ(source.calls, 1);
+    EXPECT_EQ(source.calls, 2);
     EXPECT_EQ(stream.header.length, kStreamRingBytes);
     playAndMix(1);
     EXPECT_FALSE(stream.voice.isActive());
+}
+
+TEST_F(MixerStreamTest, LoopingSourceStartsOverWithoutAGap) {
+    const std::vector<std::int16_t> loop = UnityRamp(3000);  // 1,500 frames, not a ring divisor
+    source.bytes = AsBytes(loop);
+    source.loops = true;
+    driver.startStream(state, stream, &test::PcmSource::Refill, &source, 128, 128);
+    EXPECT_EQ(stream.header.length, 0u);
+    // Past the end of the first ring, so that the mixer's refills start the loop over too.
+    for (int pass = 0; pass < 20; ++pass) playAndMix(1000);
+    const std::vector<std::int16_t> heard = output.heard();
+    const std::size_t first = kLoopFrames * 2;  // what the first pass mixed is heard a loop later
+    for (std::size_t i = 0; i < 2 * (20000 - kLoopFrames); ++i) {
+        ASSERT_EQ(heard[first + i], loop[i % loop.size()]) << "sample " << i;
+    }
+    EXPECT_TRUE(stream.voice.isActive());
 }
 
 TEST_F(MixerStreamTest, StreamVolumeChangesStreamsOnly) {
