@@ -70,16 +70,18 @@ class Screen:
 
     def title(self, start_level, music_level):
         self.title_coins.Render()
-        self.centred(self.big, text("GameTitle"), 150)
-        self.centred(self.font, text("PressStart"), 220)
-        self.centred(self.font, text("Controls"), 255)
-        options = text("Options") % (start_level, music_level, StrHost.LangCurrNameGet())
-        self.centred(self.font, options, 290)
-        right = 400 + self.font.TextOutRectGet(options)[2] // 2
-        self.flag.RectOut(right + 12, 268, right + 12 + self.flag.SizeX, 268 + self.flag.SizeY, 0, 0, 0)
-        self.centred(self.font, text("TableTitle"), 350)
+        self.centred(self.big, text("GameTitle"), 130)
+        self.centred(self.font, text("PressStart"), 190)
+        self.centred(self.font, text("Controls"), 235)
+        self.centred(self.font, text("Controls2"), 262)
+        self.centred(self.font, text("Options") % (start_level, music_level), 300)
+        language = text("Language")
+        self.centred(self.font, language, 330, 380)
+        right = 380 + (self.font.TextOutRectGet(language)[2] + 1) // 2
+        self.flag.RectOut(right + 12, 306, right + 12 + self.flag.SizeX, 306 + self.flag.SizeY, 0, 0, 0)
+        self.centred(self.font, text("TableTitle"), 380)
         for place, (name, score) in enumerate(App.HScoreGet()):
-            y = 385 + 30 * place
+            y = 412 + 28 * place
             self.font.TextOutRight("%d." % (place + 1), 300, y)
             self.font.TextOutLeft(name, 320, y)
             self.font.TextOutRight(str(score), 500, y)
