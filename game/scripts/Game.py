@@ -16,6 +16,9 @@ FAST_DROP_MS = 40
 MOVE_REPEAT_MS = 130
 LEVEL_COINS = 20
 LANGUAGES = ("eng", "deu")
+# The game-over screen stays this long whatever is pressed: a player still hammering the drop
+# key must not skip it, nor type into the name entry.
+OVER_HOLD_MS = 1500
 
 
 def text(key):
@@ -50,6 +53,7 @@ class Game:
         self.cleared = 0
         self.fall_wait = 0
         self.flash = 0
+        self.over_hold = 0
         self.mouse_column = None
         self.start_level = max(1, min(9, App.RCfgIntGet("StartLevel", 1)))
         self.audio.music("title")
@@ -193,6 +197,7 @@ class Game:
         self.audio.music("title")
         self.place = App.HScoreBestPlace()
         self.name = ""
+        self.over_hold = OVER_HOLD_MS
 
     # -- input ------------------------------------------------------------------------------------
 
@@ -226,6 +231,8 @@ class Game:
             self.state = "play"
 
     def key_over(self, code):
+        if self.over_hold > 0:
+            return
         if self.place < App.HScoreNumb:
             self.state = "name"
         else:
@@ -299,6 +306,8 @@ class Game:
         self.screen.cycle(elapsed)
         if self.flash > 0:
             self.flash -= elapsed
+        if self.over_hold > 0:
+            self.over_hold -= elapsed
         if self.state != "play" or self.piece is None:
             return
         if self.repeat("left", self.pressed(App.CtrlKeyLeft, App.CtrlJoyLeft), elapsed):

@@ -80,6 +80,7 @@ class PlayThrough(HostTestCase):
                         over_frame = latest
                         break
             self.assertIsNotNone(over_frame, "no game over after 200 drops")
+            time.sleep(2.0)  # the game-over screen holds against keys still being hammered
             self.xdotool("key", "Return")
             time.sleep(0.3)
             self.xdotool("type", "--delay", "80", "TESTER")
