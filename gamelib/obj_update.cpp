@@ -118,17 +118,18 @@ void EvDispatch(ObjBaseObject* obj, std::uint32_t id) {
 }
 
 ObjUpdateResult ObjUpdate(ObjBaseObject* obj, std::uint32_t dt) {
-    ObjUpdateResult result{false, false};
-    // Nothing armed: one step, no events, and the slots stay untouched in memory.
+    // Nothing armed: one step, no events, and the slots stay untouched in memory. The flags are
+    // kept in registers: bytes stored one by one and read back as a pair stall the processor.
     if (!obj->mayHaveHandlers) {
-        if (IsKilled(obj)) return result;
+        if (IsKilled(obj)) return {false, false};
         const float t = static_cast<float>(dt);
         const float h = t * t / 2.0f;
-        result.moved = MoveAxis(obj->fX, obj->fSX, obj->fAX, t, h);
-        if (MoveAxis(obj->fY, obj->fSY, obj->fAY, t, h)) result.moved = true;
-        if (obj->AInds && Animate(obj, t)) result.animationEnded = true;
-        return result;
+        const bool movedX = MoveAxis(obj->fX, obj->fSX, obj->fAX, t, h);
+        const bool movedY = MoveAxis(obj->fY, obj->fSY, obj->fAY, t, h);
+        const bool ended = obj->AInds && Animate(obj, t);
+        return {movedX || movedY, ended};
     }
+    ObjUpdateResult result{false, false};
     std::uint32_t remaining = dt;
     while (!IsKilled(obj)) {
         const std::uint32_t step = SubStep(obj, remaining);
