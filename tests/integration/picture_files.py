@@ -65,8 +65,9 @@ def _paeth(a, b, c):
     return b if pb <= pc else c
 
 
-def read_rgb_png(path):
-    """(width, height, rows of bytes) of an 8-bit RGB PNG, any filters, not interlaced."""
+def read_rgb_png(path, max_rows=None):
+    """(width, height, rows of bytes) of an 8-bit RGB PNG, any filters, not interlaced; with
+    max_rows, only that many rows from the top are decoded."""
     with open(path, "rb") as f:
         data = f.read()
     if data[:8] != b"\x89PNG\r\n\x1a\n":
@@ -86,7 +87,7 @@ def read_rgb_png(path):
     raw = zlib.decompress(idat)
     stride = width * 3
     rows, previous = [], bytearray(stride)
-    for y in range(height):
+    for y in range(height if max_rows is None else min(height, max_rows)):
         kind = raw[y * (stride + 1)]
         line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
         for x in range(stride):

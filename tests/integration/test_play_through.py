@@ -19,7 +19,7 @@ PRINT_TABLE = "import App\nprint(repr(App.HScoreGet()))\n"
 
 
 def pixel(path, x, y):
-    rows = picture_files.read_rgb_png(path)[2]
+    rows = picture_files.read_rgb_png(path, max_rows=y + 1)[2]
     return tuple(rows[y][3 * x:3 * x + 3])
 
 
@@ -71,14 +71,15 @@ class PlayThrough(HostTestCase):
             time.sleep(0.5)
             play_frame = self.latest_frame(frames)
             over_frame = None
+            # One drop at a time, looking for the game-over banner after each: a key pressed after
+            # the game ended would go to the next screen.
             for drop in range(200):
                 self.xdotool("key", "space")
                 time.sleep(0.2)
-                if drop % 5 == 4:
-                    latest = self.latest_frame(frames)
-                    if screen_of(latest) == "banner":
-                        over_frame = latest
-                        break
+                latest = self.latest_frame(frames)
+                if screen_of(latest) == "banner":
+                    over_frame = latest
+                    break
             self.assertIsNotNone(over_frame, "no game over after 200 drops")
             time.sleep(2.0)  # the game-over screen holds against keys still being hammered
             self.xdotool("key", "Return")
