@@ -1,6 +1,7 @@
 #include "gamelib/gamebase_state.h"
 #include "gamelib/gamebase_types.h"
 #include "gamelib/obj_base.h"
+#include "gamelib/obj_update_quiet.h"
 #include "graphics/page_blit.h"
 #include "host/script_args.h"
 #include "host/script_format.h"
@@ -162,6 +163,8 @@ PyObject* ListCycle(PyObject* self, PyObject* args) {
     if (!host::ArgLong32(dtArg, "ListCycle", 1, dt)) return nullptr;
     ObjListObject* list = AsList(self);
     list->flags = 0;
+    const float t = static_cast<float>(dt);
+    const float h = t * t / 2.0f;
     ObjBaseObject* current = list->first;
     while (current) {
         // Objects sit a few hundred bytes apart: fetch the one after next, both its lines.
@@ -169,8 +172,15 @@ PyObject* ListCycle(PyObject* self, PyObject* args) {
             __builtin_prefetch(current->next->next);
             __builtin_prefetch(reinterpret_cast<const char*>(current->next->next) + 64);
         }
-        const bool mayRunScript = ObjUpdateMayRunScript(current);
         ObjBaseObject* next = current->next;
+        if (ObjIsQuiet(current)) {
+            const ObjUpdateResult result = ObjUpdateQuiet(current, t, h);
+            if (result.moved) list->flags |= kListMoved;
+            if (result.animationEnded) list->flags |= kListAnimEnded;
+            current = next;
+            continue;
+        }
+        const bool mayRunScript = ObjUpdateMayRunScript(current);
         if (mayRunScript) {
             Py_INCREF(AsPy(current));
             Py_XINCREF(AsPy(next));

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "gamelib/obj_base.h"
+#include "gamelib/obj_update_quiet.h"
 #include "graphics/ddraw_objects.h"
 
 namespace bm::gamelib {
@@ -15,20 +16,6 @@ PyObject* CallHandler(ObjBaseObject* obj, PyObject* handler) {
     Py_DECREF(handler);
     if (!result) PyErr_Print();
     return result;
-}
-
-// One axis: the position uses the speed from before this step.
-bool MoveAxis(float& position, float& speed, float acceleration, float t, float h) {
-    if (acceleration != 0.0f) {
-        position = position + (speed * t + acceleration * h);
-        speed = speed + acceleration * t;
-        return true;
-    }
-    if (speed != 0.0f) {
-        position = position + speed * t;
-        return true;
-    }
-    return false;
 }
 
 // Length of the animation list, or 0 when it has none (a caller error that must not stop the update).
@@ -118,16 +105,9 @@ void EvDispatch(ObjBaseObject* obj, std::uint32_t id) {
 }
 
 ObjUpdateResult ObjUpdate(ObjBaseObject* obj, std::uint32_t dt) {
-    // Nothing armed: one step, no events, and the slots stay untouched in memory. The flags are
-    // kept in registers: bytes stored one by one and read back as a pair stall the processor.
-    if (!obj->mayHaveHandlers) {
-        if (IsKilled(obj)) return {false, false};
+    if (ObjIsQuiet(obj)) {
         const float t = static_cast<float>(dt);
-        const float h = t * t / 2.0f;
-        const bool movedX = MoveAxis(obj->fX, obj->fSX, obj->fAX, t, h);
-        const bool movedY = MoveAxis(obj->fY, obj->fSY, obj->fAY, t, h);
-        const bool ended = obj->AInds && Animate(obj, t);
-        return {movedX || movedY, ended};
+        return ObjUpdateQuiet(obj, t, t * t / 2.0f);
     }
     ObjUpdateResult result{false, false};
     std::uint32_t remaining = dt;
