@@ -58,30 +58,44 @@ class QueueType:
 
     def __iter__(self) -> QueueTypeIterType: ...
     def FrontPush(self, item: object) -> None:
-        """"O:FrontPush"."""
+        """"O:FrontPush": adds the object at the front."""
 
-    def BackPush(self, item: object) -> None: ...
+    def BackPush(self, item: object) -> None:
+        """Exactly one object, added at the back."""
+
     def FrontGet(self) -> object:
-        """The first item. Errors: IndexError "list are empty"."""
+        """The front object. Errors: IndexError "list are empty"."""
 
-    def BackGet(self) -> object: ...
-    def FrontPop(self) -> object: ...
-    def BackPop(self) -> object: ...
-    def IsEmptyCheck(self) -> bool: ...
-    def CountCalc(self) -> int: ...
+    def BackGet(self) -> object:
+        """The back object. Errors: IndexError "list are empty"."""
+
+    def FrontPop(self) -> object:
+        """Removes the front object and returns it. Errors: IndexError "list are empty"."""
+
+    def BackPop(self) -> object:
+        """Removes the back object and returns it. Errors: IndexError "list are empty"."""
+
+    def IsEmptyCheck(self) -> bool:
+        """True when the queue holds nothing."""
+
+    def CountCalc(self) -> int:
+        """The number of objects, counted by walking."""
+
     def Copy(self, other: "QueueType") -> None:
-        """"O!:Copy": appends the other queue's items."""
+        """"O!:Copy": back-pushes every object of the other queue, front to back (of itself: one copy)."""
 
     def IterInsAfter(self, iterator: QueueTypeIterType, item: object) -> None:
-        """"O!O:IterInsAfter": inserts after the item the iterator returned last."""
+        """"O!O:IterInsAfter": inserts after the iterator's anchor (at the back without one)."""
 
     def IterInsBefore(self, iterator: QueueTypeIterType, item: object) -> None:
-        """"O!O:IterInsBefore"."""
+        """"O!O:IterInsBefore": inserts before the iterator's anchor (at the back without one)."""
 
     def __IterDelAndNext(self, iterator: QueueTypeIterType) -> object:
-        """"O!:IterDelAndNext": removes the item the iterator returned last. Errors: IndexError "iterator is exhausted"."""
+        """"O!:IterDelAndNext": removes the iterator's pending object and returns it.
+        Errors: IndexError "iterator is exhausted"."""
 
-    def FlushAll(self) -> None: ...
+    def FlushAll(self) -> None:
+        """Removes every object."""
 
 
 class Array2DType:
@@ -99,7 +113,8 @@ class Array2DType:
     def ObjSet(self, x: int, y: int, item: object) -> None:
         """"llO:ObjSet"."""
 
-    def FlushAll(self) -> None: ...
+    def FlushAll(self) -> None:
+        """Stores None in every slot."""
 
 
 class ObjBaseType:
@@ -162,9 +177,14 @@ class ObjListType:
     def ObjFrontGet(self) -> ObjBaseType:
         """Errors: IndexError "list are empty"."""
 
-    def ObjBackGet(self) -> ObjBaseType: ...
-    def ObjFrontPop(self) -> ObjBaseType: ...
-    def ObjBackPop(self) -> ObjBaseType: ...
+    def ObjBackGet(self) -> ObjBaseType:
+        """The last object. Errors: IndexError "list are empty"."""
+
+    def ObjFrontPop(self) -> ObjBaseType:
+        """Unlinks the first object and returns it; no event. Errors: IndexError "list are empty"."""
+
+    def ObjBackPop(self) -> ObjBaseType:
+        """Unlinks the last object and returns it; no event. Errors: IndexError "list are empty"."""
     def ListCycle(self, elapsed: int) -> None:
         """"l:ListCycle": moves, animates and raises the events of every object."""
 
@@ -175,11 +195,20 @@ class ObjListType:
     def ListFlushKilled(self) -> bool:
         """Removes the killed objects (EvOnKill first); True when any went."""
 
-    def FlushAll(self) -> None: ...
-    def ListHaveMove(self) -> bool: ...
-    def ListHaveAnim(self) -> bool: ...
-    def ListLenCalc(self) -> int: ...
-    def IsEmptyCheck(self) -> bool: ...
+    def FlushAll(self) -> None:
+        """Removes every object (EvOnKill first)."""
+
+    def ListHaveMove(self) -> bool:
+        """True when the last ListCycle moved an object."""
+
+    def ListHaveAnim(self) -> bool:
+        """True when an animation wrapped in the last ListCycle."""
+
+    def ListLenCalc(self) -> int:
+        """The number of objects, counted by walking."""
+
+    def IsEmptyCheck(self) -> bool:
+        """True when the list holds no object."""
 
 
 class CoinFieldType:
@@ -194,15 +223,18 @@ class CoinFieldType:
     def ObjGet(self, x: int, y: int) -> Optional[ObjBaseType]:
         """"ll:ObjGet": None when empty or out of range."""
 
-    def ColSizeYGet(self, x: int) -> int: ...
+    def ColSizeYGet(self, x: int) -> int:
+        """"l:ColSizeYGet": the column's length. Errors: ValueError "not valid x"."""
     def NotEmptyColFind(self, x: int) -> int:
         """The highest row of the column holding an object, or -1."""
 
-    def NotEmptyAllFind(self) -> int: ...
+    def NotEmptyAllFind(self) -> int:
+        """The highest row of any column holding an object, or -1."""
     def FlagSetAll(self, value: int = 0) -> None:
         """"|b:FlagSetall"."""
 
-    def FlagGet(self, x: int, y: int, fallback: int = 1) -> bool: ...
+    def FlagGet(self, x: int, y: int, fallback: int = 1) -> bool:
+        """"ll|b:FlagGet": the cell's flag; the fallback when x or y is out of range."""
     def FlagSet(self, x: int, y: int, value: int = 1) -> bool:
         """"ll|b:FlagSet": stores the flag and returns the previous one."""
 
@@ -211,4 +243,5 @@ class CoinFieldType:
         """"llllO!|llll:CoinRender": draws every stored object. Errors: ValueError "not valid vshift list
         size", "vert shift should be int or float type"."""
 
-    def FlushAll(self) -> None: ...
+    def FlushAll(self) -> None:
+        """Empties every cell; flags and column lengths stay."""
