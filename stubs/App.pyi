@@ -59,12 +59,15 @@ def Run(cycle: Callable[[int], object], render: Callable[[], object],
         key: Optional[Callable[[int, int], object]] = ...,
         joystick: Optional[Callable[[int, int], object]] = ...,
         mouse_move: Optional[Callable[[int, int], object]] = ...) -> None:
-    """Runs frames until Break, Restart or the window closes: input callbacks, cycle(elapsed ms), render().
+    """"OO|OOOO:app run": runs frames until Break, Restart or the window closes. Each pass: the input
+    callbacks of the waiting messages (mouse_button(x, y, button, pressed), key(vk, down),
+    joystick(input, on), mouse_move(x, y)), then cycle(elapsed ms), then render(), then the frame is
+    shown. A callback that raises has its traceback printed and the loop goes on.
     Errors: ValueError "app run: already running" when called from a running Run's callback."""
 
 
 def Break() -> None:
-    """Ends the running Run after the current callback."""
+    """Ends the running Run after the current message or frame (a Break from cycle still renders)."""
 
 
 def Restart(code: int) -> None:
@@ -85,11 +88,11 @@ def IsActive() -> bool:
 
 
 def CtrlMouseXGet() -> int:
-    """The mouse's x in client pixels."""
+    """The stored mouse x in client pixels."""
 
 
 def CtrlMouseYGet() -> int:
-    """The mouse's y in client pixels."""
+    """The stored mouse y in client pixels."""
 
 
 def CtrlMouseSet(x: int, y: int) -> None:
@@ -97,7 +100,7 @@ def CtrlMouseSet(x: int, y: int) -> None:
 
 
 def CfgMouseIsPresent() -> bool:
-    """True when a mouse is present."""
+    """The mouse-present flag."""
 
 
 def CtrlMouseIsPressed(button: int) -> bool:
@@ -109,15 +112,17 @@ def VKeyCheck(vk: int) -> bool:
 
 
 def CtrlKeyIsPressed(binding: int) -> bool:
-    """"l:CtrlKeyPressed": True while the key bound to a CtrlKey index in the settings is down."""
+    """"l:CtrlKeyPressed": True while the key bound to a CtrlKey index (0..4) in the settings is down;
+    False for a binding of 255 (no key) and for other indexes."""
 
 
 def CfgJoyIsPresent() -> bool:
-    """True when a joystick is present."""
+    """The joystick-present flag."""
 
 
 def CtrlJoyIsPressed(binding: int) -> bool:
-    """True while the joystick input bound to a CtrlJoy index in the settings is on."""
+    """"l:CtrlJoyPressed": True while the joystick input (0 left, 1 up, 2 right, 3 down, 4..7 buttons)
+    bound to a CtrlJoy index (0..4) in the settings is on; False for other indexes or bindings of 8 and up."""
 
 
 def CfgCfgFScreenGet() -> bool:
@@ -129,7 +134,7 @@ def CfgCfgFScreenSet(on: int) -> None:
 
 
 def CfgSave() -> None:
-    """Writes the settings now."""
+    """Writes the settings (controls, sound, graphics, high scores) now."""
 
 
 def HScoreGet() -> list:
@@ -137,7 +142,8 @@ def HScoreGet() -> list:
 
 
 def HScoreBestPlace() -> int:
-    """Inserts the current game's score; its place 0..4, or 2147483647 when it is not in the table."""
+    """Inserts the current game's score (compared unsigned, above every entry it equals or beats, with
+    the last entered name) and returns its place 0..4, or 2147483647 when it does not enter the table."""
 
 
 def HScoreNameSet(place: int, name: str) -> None:
@@ -146,15 +152,16 @@ def HScoreNameSet(place: int, name: str) -> None:
 
 
 def HScoreClear() -> None:
-    """Puts the default entries back."""
+    """Puts the default entries back ("Empty"; 25, 20, 15, 10, 5); the last entered name stays."""
 
 
 def HScoreGameNew() -> None:
-    """Starts a new game's score at 0."""
+    """Sets the current game's score to 0."""
 
 
 def HScoreGameScoreAdd(points: int) -> None:
-    """Adds to the current score, never below 0 nor past 2147483647."""
+    """"l:HScoreGetScoreAdd": adds points (negative too) to the current score, never below 0 nor past
+    2147483647."""
 
 
 def HScoreGameScoreGet() -> int:
@@ -170,7 +177,7 @@ def HScoreLook() -> None:
 
 
 def HScoreHaveOnline() -> bool:
-    """True when an online score service is bound."""
+    """True when a score service library is bound, else False."""
 
 
 def RandList(seq: Sequence[T]) -> T:
@@ -211,19 +218,22 @@ def CrcCalc(data: bytes) -> int:
 
 
 def RCfgStrSet(name: str, value: bytes, per_user: int = 1) -> None:
-    """"ss#|b:RCfgStrSet": stores a string value in the game's settings key."""
+    """"ss#|b:RCfgStrSet": stores the bytes as a string value in the game's settings key (per_user 0:
+    the machine-wide file); an empty string is stored as one zero byte. Failures are silent."""
 
 
 def RCfgStrGet(name: str, default: object = None, per_user: int = 1) -> object:
-    """"s|Ob:RCfgStrGet": the value's bytes, or the default."""
+    """"s|Ob:RCfgStrGet": the value's raw bytes whatever its type, or the default (None) when it is
+    missing or empty."""
 
 
 def RCfgIntSet(name: str, value: int, per_user: int = 1) -> None:
-    """"sl|b:RCfgIntSet": stores a 32-bit value."""
+    """"sl|b:RCfgIntSet": stores a 32-bit number (REG_DWORD). Failures are silent."""
 
 
 def RCfgIntGet(name: str, default: object = None, per_user: int = 1) -> object:
-    """"s|Ob:RCfgIntGet": the value as a signed 32-bit number, or the default."""
+    """"s|Ob:RCfgIntGet": a value of 1 to 4 bytes as a little-endian signed 32-bit number, or the
+    default (None) when it is missing, empty or longer."""
 
 
 def StgLoadStr(path: str) -> Optional[bytes]:
@@ -231,19 +241,30 @@ def StgLoadStr(path: str) -> Optional[bytes]:
 
 
 def DirCommonGet() -> Optional[str]:
-    """The game's data folder, created when missing; None when no data folder can be named."""
+    """$XDG_DATA_HOME/Tallowgate/Brightmine, created when missing, without a trailing slash; None when no
+    data folder can be named."""
 
 
 def VKeyToChar(vk: int) -> Optional[int]:
-    """The character code a key types with the keys held now, or None."""
+    """"b:vk to char": the character code the key (0..255) types with the keys held now (shift and caps
+    lock included), or None for a key that types no single character."""
 
 
 class ProfTimerType:
     """A stopwatch over the performance counter; arguments are ignored; subclassable."""
 
     def __init__(self, *args: object) -> None: ...
-    def Start(self) -> None: ...
-    def Stop(self) -> None: ...
-    def Clear(self) -> None: ...
-    def ClearStart(self) -> None: ...
-    def TimeGet(self) -> float: ...
+    def Start(self) -> None:
+        """Starts an interval."""
+
+    def Stop(self) -> None:
+        """Ends the interval and adds it to the total."""
+
+    def Clear(self) -> None:
+        """Sets the total to 0."""
+
+    def ClearStart(self) -> None:
+        """Clear, then Start."""
+
+    def TimeGet(self) -> float:
+        """The total in seconds."""
