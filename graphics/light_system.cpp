@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graphics/motion.h"
+
 namespace bm::graphics {
 
 namespace {
@@ -17,15 +19,6 @@ std::int32_t Truncated(float value) {
     if (!(value > -100000.0f)) return -100000;
     if (value > 100000.0f) return 100000;
     return static_cast<std::int32_t>(value);
-}
-
-void Move(float& position, float& speed, float acceleration, float t, float h) {
-    if (acceleration != 0) {
-        position += t * speed + h * acceleration;
-        speed += t * acceleration;
-    } else {
-        position += t * speed;
-    }
 }
 
 LightRgb Interpolated(const LightRecord& light) {
@@ -74,8 +67,8 @@ bool LightSystem::addBlinking(const LightSpec& spec, std::uint16_t offTime, std:
 bool LightSystem::advance(LightRecord& light, std::int32_t dt, LightRgb& colour) const {
     const float t = static_cast<float>(dt);
     const float h = t * t * 0.5f;
-    Move(light.x, light.vx, light.ax, t, h);
-    Move(light.y, light.vy, light.ay, t, h);
+    MoveAlong(light.x, light.vx, light.ax, t, h);
+    MoveAlong(light.y, light.vy, light.ay, t, h);
     if ((light.x + light.halfWidth < 0 && light.vx <= 0) || (light.y + light.halfHeight < 0 && light.vy <= 0) ||
         (light.x - light.halfWidth > 800 && light.vx >= 0) || (light.y - light.halfHeight > 600 && light.vy >= 0))
         return false;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "graphics/ddraw_objects.h"
+#include "graphics/motion.h"
 #include "graphics/ddraw_page.h"
 #include "graphics/font_text.h"
 #include "graphics/frame_drawing.h"
@@ -12,15 +13,6 @@
 namespace bm::graphics {
 
 namespace {
-
-void Move(float& position, float& speed, float acceleration, float t, float h) {
-    if (acceleration != 0) {
-        position = position + (speed * t + acceleration * h);
-        speed = speed + acceleration * t;
-    } else {
-        position = position + speed * t;
-    }
-}
 
 // Truncation towards zero, as within a frame; positions past any screen saturate.
 std::int32_t Truncated(float value) {
@@ -158,8 +150,8 @@ void ParticleSystem::cycle(std::uint32_t dt) {
     const float h = t * t / 2;
     for (Particle* p = first_; p;) {
         Particle* next = p->next;
-        Move(p->x, p->sx, p->ax, t, h);
-        Move(p->y, p->sy, p->ay, t, h);
+        MoveAlong(p->x, p->sx, p->ax, t, h);
+        MoveAlong(p->y, p->sy, p->ay, t, h);
         const bool out = (p->x < left_ && p->sx <= 0) || (p->y < top_ && p->sy <= 0) ||
                          (p->x > right_ && p->sx >= 0) || (p->y > bottom_ && p->sy >= 0);
         if (out || !advanceKind(*p, dt)) kill(p);

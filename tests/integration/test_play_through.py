@@ -49,6 +49,16 @@ class PlayThrough(HostTestCase):
         return subprocess.run(["xdotool", *args], env=dict(os.environ, DISPLAY=self.display), capture_output=True,
                               text=True, timeout=30)
 
+    def wait_for_screen(self, frames, screen, seconds):
+        """The first captured frame showing the screen within the time, or None."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            latest = self.latest_frame(frames)
+            if latest and screen_of(latest) == screen:
+                return latest
+            time.sleep(0.2)
+        return None
+
     def latest_frame(self, frames):
         names = sorted(os.listdir(frames))
         # The newest file may still be being written.
@@ -60,16 +70,19 @@ class PlayThrough(HostTestCase):
         frames = os.path.join(f.root, "frames")
         os.makedirs(frames)
         env = dict(f.env(), DISPLAY=self.display, SDL_VIDEODRIVER="x11", BRIGHTMINE_FRAME_DUMP=frames)
+        # Under the sanitizers: SDL's X11 backend leaves libdbus blocks that the fast unwinder cannot
+        # trace (so no suppression can name them). Leaks are checked by the headless runs instead.
+        env["ASAN_OPTIONS"] = ":".join(filter(None, (env.get("ASAN_OPTIONS"), "detect_leaks=0")))
         game = subprocess.Popen([os.path.join(f.game, "brightmine")], env=env, stdout=subprocess.PIPE,
                                 stderr=subprocess.PIPE, text=True)
         try:
             window = self.xdotool("search", "--sync", "--name", "Bright Mine").stdout.split()[0]
             self.xdotool("windowfocus", "--sync", window)
-            time.sleep(1.0)
-            title_frame = self.latest_frame(frames)
+            title_frame = self.wait_for_screen(frames, "title", 60)
+            self.assertIsNotNone(title_frame, "no title screen")
             self.xdotool("key", "space")
-            time.sleep(0.5)
-            play_frame = self.latest_frame(frames)
+            play_frame = self.wait_for_screen(frames, "shaft", 30)
+            self.assertIsNotNone(play_frame, "no game started")
             over_frame = None
             # One drop at a time, looking for the game-over banner after each: a key pressed after
             # the game ended would go to the next screen.
@@ -83,12 +96,13 @@ class PlayThrough(HostTestCase):
             self.assertIsNotNone(over_frame, "no game over after 200 drops")
             time.sleep(2.0)  # the game-over screen holds against keys still being hammered
             self.xdotool("key", "Return")
-            time.sleep(0.3)
+            time.sleep(0.5)
             self.xdotool("type", "--delay", "80", "TESTER")
             self.xdotool("key", "Return")
-            time.sleep(0.5)
+            # Slow builds (sanitizers) take their time over every frame and its capture.
+            self.assertIsNotNone(self.wait_for_screen(frames, "title", 30), "no title screen after the name entry")
             self.xdotool("key", "Escape")
-            out, err = game.communicate(timeout=30)
+            out, err = game.communicate(timeout=120)
         finally:
             if game.poll() is None:
                 game.kill()

@@ -19,11 +19,13 @@ public:
     void blit(const ClipRect& d, std::int32_t sx, std::int32_t sy, bool transparent) {
         for (std::int32_t y = std::max(d.top, 0); y < std::min(d.bottom, 600); ++y)
             for (std::int32_t x = std::max(d.left, 0); x < std::min(d.right, 800); ++x) {
-                const std::int32_t px = sx + x - d.left;
-                const std::int32_t py = sy + y - d.top;
+                const std::int64_t px = std::int64_t{sx} + x - d.left;
+                const std::int64_t py = std::int64_t{sy} + y - d.top;
                 if (px < 0 || py < 0 || px >= 300 || py >= 200) continue;
-                if (transparent && test::GridIndex(px, py) == 0) continue;
-                pixels_[y * 800 + x] = f_.gridPixel(page_, px, py);
+                const auto pageX = static_cast<std::int32_t>(px);
+                const auto pageY = static_cast<std::int32_t>(py);
+                if (transparent && test::GridIndex(pageX, pageY) == 0) continue;
+                pixels_[y * 800 + x] = f_.gridPixel(page_, pageX, pageY);
             }
     }
     // The first differing pixel, or "same".
