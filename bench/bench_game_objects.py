@@ -52,29 +52,48 @@ def place(o, i):
 
 
 class Plain:
-    __slots__ = ('fX', 'fY', 'fSX', 'fSY', 'fAX', 'fAY', 'bound', 'handler')
+    __slots__ = ('fX', 'fY', 'fSX', 'fSY', 'fAX', 'fAY', 'fAInd', 'fASpeed', 'AInds', 'killed', 'bound', 'handler')
 
     def __init__(self):
-        self.fX = self.fY = self.fSX = self.fSY = self.fAX = self.fAY = 0.0
+        self.fX = self.fY = self.fSX = self.fSY = self.fAX = self.fAY = self.fAInd = self.fASpeed = 0.0
+        self.AInds = None
+        self.killed = False
         self.bound = None
         self.handler = None
 
 
 def plain_cycle(objects, t):
+    """What ListCycle does for each object, written as plainly as Python allows: the killed test,
+    both axes, the animation index with its wrap, one bound event, and the list's two flags."""
     h = t * t / 2
+    moved = ended = False
     for o in objects:
+        if o.killed:
+            continue
         if o.fAX:
             o.fX += o.fSX * t + o.fAX * h
             o.fSX += o.fAX * t
+            moved = True
         elif o.fSX:
             o.fX += o.fSX * t
+            moved = True
         if o.fAY:
             o.fY += o.fSY * t + o.fAY * h
             o.fSY += o.fAY * t
+            moved = True
         elif o.fSY:
             o.fY += o.fSY * t
+            moved = True
+        if o.AInds is not None:
+            a = o.fAInd + o.fASpeed * t
+            o.fAInd = a
+            n = len(o.AInds)
+            if n and a >= n:
+                o.fAInd = a % n
+                ended = True
         if o.handler is not None and o.fX > o.bound:
             o.handler(o)
+    return moved, ended
 
 
 fired = [0]
@@ -94,6 +113,7 @@ for i in range(N):
     objects.ObjAdd(o)
     p = Plain()
     place(p, i)
+    p.AInds = frames
     plain.append(p)
 results = {}
 results['ListCycle'] = (best(lambda: objects.ListCycle(16)), best(lambda: plain_cycle(plain, 16)))

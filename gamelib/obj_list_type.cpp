@@ -1,3 +1,5 @@
+#include <cstdint>
+
 #include "gamelib/gamebase_state.h"
 #include "gamelib/gamebase_types.h"
 #include "gamelib/obj_base.h"
@@ -152,6 +154,19 @@ PyObject* ObjBackPop(PyObject* self, PyObject*) {
     return list->last ? AsPy(Unlink(list, list->last)) : RaiseEmpty();
 }
 
+// A walk waits on memory for every object, one link after another. Objects made one after
+// another lie at a steady distance, so the one some steps further on is guessed from the distance
+// to the next one; a wrong guess costs only a useless fetch, which never faults.
+void PrefetchAhead(const ObjBaseObject* current) {
+    constexpr std::uintptr_t kStepsAhead = 8;
+    const auto here = reinterpret_cast<std::uintptr_t>(current);
+    const auto next = reinterpret_cast<std::uintptr_t>(current->next);
+    if (!next) return;
+    const std::uintptr_t guess = next + kStepsAhead * (next - here);
+    __builtin_prefetch(reinterpret_cast<const void*>(guess));
+    __builtin_prefetch(reinterpret_cast<const void*>(guess + 64));
+}
+
 // Takes the next link before each update, so a handler may remove the object being updated. An
 // update that may call scripts holds the object and the next one meanwhile; should a handler take
 // the next one out of the list, the walk ends there instead of following a link that no longer
@@ -167,11 +182,7 @@ PyObject* ListCycle(PyObject* self, PyObject* args) {
     const float h = t * t / 2.0f;
     ObjBaseObject* current = list->first;
     while (current) {
-        // Objects sit a few hundred bytes apart: fetch the one after next, both its lines.
-        if (current->next && current->next->next) {
-            __builtin_prefetch(current->next->next);
-            __builtin_prefetch(reinterpret_cast<const char*>(current->next->next) + 64);
-        }
+        PrefetchAhead(current);
         ObjBaseObject* next = current->next;
         if (ObjIsQuiet(current)) {
             const ObjUpdateResult result = ObjUpdateQuiet(current, t, h);
