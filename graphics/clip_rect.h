@@ -17,6 +17,14 @@ struct ClipRect {
 // Script coordinates are 32-bit words that wrap, as the arithmetic the scripts were written for.
 inline std::int32_t WrapAdd(std::int64_t a, std::int64_t b) { return static_cast<std::int32_t>(a + b); }
 
+// A float position truncated towards zero, as within a frame; positions past any screen
+// saturate instead of being undefined.
+inline std::int32_t TruncatedCoordinate(float value) {
+    if (!(value > -1.0e9f)) return -1000000000;
+    if (value > 1.0e9f) return 1000000000;
+    return static_cast<std::int32_t>(value);
+}
+
 // A colour as 0xRRGGBBAA.
 using RgbaValue = std::uint32_t;
 

@@ -27,13 +27,6 @@ constexpr IntConstant kConstants[] = {
     {"ScrSizeX", kScreenRect.right}, {"ScrSizeY", kScreenRect.bottom},
 };
 
-// Fills the rectangle cut to the clip rectangle, if anything is left.
-void FillClipped(host::AppHost& host, ClipRect rect, RgbaValue colour, const ClipRect& clip) {
-    std::int32_t unusedX = 0;
-    std::int32_t unusedY = 0;
-    if (ClipDestination(rect, unusedX, unusedY, clip) && host.video.isOpen()) host.video.fillRect(rect, colour);
-}
-
 PyObject* FillRect(PyObject* module, PyObject* args) {
     ClipRect rect;
     std::uint32_t colour = 0;
@@ -42,7 +35,7 @@ PyObject* FillRect(PyObject* module, PyObject* args) {
                                {&rect.left, &rect.top, &rect.right, &rect.bottom, &colour, &clip.left, &clip.top,
                                 &clip.right, &clip.bottom}))
         return nullptr;
-    FillClipped(*StateOf(module).host, rect, colour, clip);
+    FillRectClipped(StateOf(module).host->video, rect, colour, clip);
     Py_RETURN_NONE;
 }
 
@@ -51,7 +44,7 @@ PyObject* FillRectFast(PyObject* module, PyObject* args) {
     std::uint32_t colour = 0;
     if (!host::ParseScriptArgs(args, "lllll: fill rect clip", {&rect.left, &rect.top, &rect.right, &rect.bottom, &colour}))
         return nullptr;
-    FillClipped(*StateOf(module).host, rect, colour, kScreenRect);
+    FillRectClipped(StateOf(module).host->video, rect, colour, kScreenRect);
     Py_RETURN_NONE;
 }
 

@@ -44,7 +44,7 @@ PyObject* PageRectOut(PyObject* self, PyObject* const* args, Py_ssize_t count) {
                                {&d.left, &d.top, &d.right, &d.bottom, &sx, &sy, &o.transparent, &o.clip.left,
                                 &o.clip.top, &o.clip.right, &o.clip.bottom}))
         return nullptr;
-    if (ClipDestination(d, sx, sy, o.clip)) PageBlit(SelfPage(self), d, sx, sy, o.transparent != 0);
+    PageBlitClipped(SelfPage(self), d, sx, sy, o.transparent != 0, o.clip);
     Py_RETURN_NONE;
 }
 

@@ -37,9 +37,8 @@ void FontTextDraw(DDrawPage& page, const Font& font, std::int32_t x, std::int32_
     for (const char c : UpToZero(text)) {
         const auto code = static_cast<std::uint8_t>(c);
         if (const GlyphRecord* glyph = font.glyph(code)) {
-            GlyphPlacement placed = PlaceGlyph(*glyph, pen);
-            if (ClipDestination(placed.destination, placed.sourceX, placed.sourceY, clip))
-                PageBlit(page, placed.destination, placed.sourceX, placed.sourceY, transparent);
+            const GlyphPlacement placed = PlaceGlyph(*glyph, pen);
+            PageBlitClipped(page, placed.destination, placed.sourceX, placed.sourceY, transparent, clip);
         }
         pen = Advanced(pen, DrawAdvance(font, code));
     }

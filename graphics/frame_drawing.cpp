@@ -52,9 +52,8 @@ void DrawFrameClipped(DDrawPage& page, std::uint32_t frame, std::int32_t x, std:
     const Sequence* sequence = page.sequence();
     const SeqFrame* found = sequence ? sequence->frame(frame) : nullptr;
     if (!found) return;
-    FramePlacement placed = SeqFramePlace(*found, x, y);
-    if (ClipDestination(placed.destination, placed.sourceX, placed.sourceY, clip))
-        PageBlit(page, placed.destination, placed.sourceX, placed.sourceY, transparent);
+    const FramePlacement placed = SeqFramePlace(*found, x, y);
+    PageBlitClipped(page, placed.destination, placed.sourceX, placed.sourceY, transparent, clip);
 }
 
 void TileOutX(DDrawPage& page, std::uint32_t frame, std::int32_t x0, std::int32_t y, std::int32_t x1,

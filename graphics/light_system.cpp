@@ -14,13 +14,6 @@ LightRgb RgbOf(RgbaValue colour) {
             static_cast<std::uint8_t>(colour >> 8)};
 }
 
-// Truncation towards zero, as within a frame; far-off values are held to a range that clamps alike.
-std::int32_t Truncated(float value) {
-    if (!(value > -100000.0f)) return -100000;
-    if (value > 100000.0f) return 100000;
-    return static_cast<std::int32_t>(value);
-}
-
 LightRgb Interpolated(const LightRecord& light) {
     LightRgb colour;
     for (int c = 0; c < 3; ++c)
@@ -89,10 +82,10 @@ bool LightSystem::advance(LightRecord& light, std::int32_t dt, LightRgb& colour)
 }
 
 void LightSystem::paint(const LightRecord& light, const LightRgb& colour) {
-    const std::int32_t left = std::max(Truncated(light.x - light.halfWidth), 0);
-    const std::int32_t top = std::max(Truncated(light.y - light.halfHeight), 0);
-    const std::int32_t right = std::min(Truncated(light.x + light.halfWidth), 800);
-    const std::int32_t bottom = std::min(Truncated(light.y + light.halfHeight), 600);
+    const std::int32_t left = std::max(TruncatedCoordinate(light.x - light.halfWidth), 0);
+    const std::int32_t top = std::max(TruncatedCoordinate(light.y - light.halfHeight), 0);
+    const std::int32_t right = std::min(TruncatedCoordinate(light.x + light.halfWidth), 800);
+    const std::int32_t bottom = std::min(TruncatedCoordinate(light.y + light.halfHeight), 600);
     if (left >= right || top >= bottom) return;
     for (int j = top / 8; j <= (bottom + 7) / 8; ++j) {
         for (int i = left / 8; i <= (right + 7) / 8; ++i) {

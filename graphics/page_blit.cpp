@@ -74,4 +74,15 @@ void PageBlit(DDrawPage& page, ClipRect destination, std::int32_t sourceX, std::
               static_cast<std::int32_t>(left), static_cast<std::int32_t>(top), transparent);
 }
 
+void PageBlitClipped(DDrawPage& page, ClipRect destination, std::int32_t sourceX, std::int32_t sourceY,
+                     bool transparent, const ClipRect& clip) {
+    if (ClipDestination(destination, sourceX, sourceY, clip)) PageBlit(page, destination, sourceX, sourceY, transparent);
+}
+
+void FillRectClipped(VideoDevice& device, ClipRect rect, RgbaValue colour, const ClipRect& clip) {
+    std::int32_t unusedX = 0;
+    std::int32_t unusedY = 0;
+    if (ClipDestination(rect, unusedX, unusedY, clip) && device.isOpen()) device.fillRect(rect, colour);
+}
+
 }  // namespace bm::graphics

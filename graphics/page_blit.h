@@ -6,6 +6,7 @@
 namespace bm::graphics {
 
 class DDrawPage;
+class VideoDevice;
 
 inline constexpr ClipRect kScreenRect{0, 0, 800, 600};
 
@@ -17,5 +18,12 @@ bool ClipDestination(ClipRect& destination, std::int32_t& sourceX, std::int32_t&
 // device's cache as needed. With `transparent`, the page's colour key is left out. A rectangle
 // that reaches past the screen or the page is cut to both first.
 void PageBlit(DDrawPage& page, ClipRect destination, std::int32_t sourceX, std::int32_t sourceY, bool transparent);
+
+// PageBlit of what is left of the destination inside the clip rectangle.
+void PageBlitClipped(DDrawPage& page, ClipRect destination, std::int32_t sourceX, std::int32_t sourceY,
+                     bool transparent, const ClipRect& clip);
+
+// Fills what is left of the rectangle inside the clip rectangle, when the device is open.
+void FillRectClipped(VideoDevice& device, ClipRect rect, RgbaValue colour, const ClipRect& clip);
 
 }  // namespace bm::graphics

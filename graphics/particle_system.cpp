@@ -14,13 +14,6 @@ namespace bm::graphics {
 
 namespace {
 
-// Truncation towards zero, as within a frame; positions past any screen saturate.
-std::int32_t Truncated(float value) {
-    if (!(value > -1.0e9f)) return -1000000000;
-    if (value > 1.0e9f) return 1000000000;
-    return static_cast<std::int32_t>(value);
-}
-
 RgbaValue FadedColour(const Particle& p) {
     RgbaValue colour = 255;
     for (int c = 0; c < 3; ++c) {
@@ -33,10 +26,9 @@ RgbaValue FadedColour(const Particle& p) {
 }
 
 void FillCentred(VideoDevice& device, const Particle& p, std::int32_t x, std::int32_t y, RgbaValue colour) {
-    ClipRect rect{x - p.width / 2, y - p.height / 2, x - p.width / 2 + p.width, y - p.height / 2 + p.height};
-    std::int32_t unusedX = 0;
-    std::int32_t unusedY = 0;
-    if (ClipDestination(rect, unusedX, unusedY, kScreenRect) && device.isOpen()) device.fillRect(rect, colour);
+    const std::int32_t left = x - p.width / 2;
+    const std::int32_t top = y - p.height / 2;
+    FillRectClipped(device, {left, top, left + p.width, top + p.height}, colour, kScreenRect);
 }
 
 void RenderOne(VideoDevice& device, const Particle& p, std::int32_t x, std::int32_t y) {
@@ -161,14 +153,14 @@ void ParticleSystem::cycle(std::uint32_t dt) {
 
 void ParticleSystem::render(VideoDevice& device, std::int32_t dx, std::int32_t dy) const {
     for (const Particle* p = first_; p; p = p->next)
-        RenderOne(device, *p, WrapAdd(Truncated(p->x), dx), WrapAdd(Truncated(p->y), dy));
+        RenderOne(device, *p, WrapAdd(TruncatedCoordinate(p->x), dx), WrapAdd(TruncatedCoordinate(p->y), dy));
 }
 
 void ParticleSystem::airMotion(const ClipRect& area, float windX, float windY) {
     for (Particle* p = first_; p; p = p->next) {
         if (p->air == 0) continue;
-        const std::int32_t x = Truncated(p->x);
-        const std::int32_t y = Truncated(p->y);
+        const std::int32_t x = TruncatedCoordinate(p->x);
+        const std::int32_t y = TruncatedCoordinate(p->y);
         if (area.left <= x && x < area.right && area.top <= y && y < area.bottom) {
             p->sx = p->sx + p->air * windX;
             p->sy = p->sy + p->air * windY;

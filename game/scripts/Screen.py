@@ -42,6 +42,7 @@ class Screen:
         self.sprites = DDraw.PageMake("Gfx/Sprites")
         self.font = DDraw.PageMake("Gfx/Font")
         self.big = DDraw.PageMake("Gfx/FontBig")
+        self.coin_frames = self.sprites.AnimListGet(["Coin%d" % kind for kind in range(6)])
         self.coin_anims = [self.sprites.AnimMake(["Coin%d" % kind]) for kind in range(6)]
         self.sparkle = self.sprites.AnimMake(["Spark0", "Spark1", "Spark2", "Spark3"])
         self.cursor = self.sprites.AnimIndGet("Cursor")
@@ -59,7 +60,7 @@ class Screen:
         if self.title_wait <= 0:
             self.title_wait = 250
             kind = App.RandLim(6)
-            self.title_coins.AddImg(self.sprites, self.sprites.AnimIndGet("Coin%d" % kind), App.RandFRange(20.0, 780.0),
+            self.title_coins.AddImg(self.sprites, self.coin_frames[kind], App.RandFRange(20.0, 780.0),
                                     -30.0, App.RandFRange(-0.02, 0.02), 0.05, 0.0, 0.0002)
 
     def background(self):
@@ -104,7 +105,7 @@ class Screen:
             self.big.TextOutCenter(text("LevelUp"), 400, 80)
         self.font.TextOutLeft(text("Next"), 560, 290)
         for i, kind in enumerate(next_kinds):
-            self.sprites.AnimOut(self.sprites.AnimIndGet("Coin%d" % kind), 600, 400 - CELL * i)
+            self.sprites.AnimOut(self.coin_frames[kind], 600, 400 - CELL * i)
         self.font.TextOutLeft(text("Best") % App.HScoreGet()[0][1], 560, 480)
 
     def banner(self, headline, line):

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <jpeglib.h>
-
 #include <cstdlib>
 
 #include "graphics/ddraw_page.h"
+#include "jpeg_test_support.h"
 #include "platform/fake/fake_platform.h"
 #include "png_test_support.h"
 #include "tests/support/strings_fixture.h"
@@ -20,30 +19,7 @@ using Bytes = std::basic_string<std::uint8_t>;
 Bytes AsBytes(const std::vector<std::uint8_t>& v) { return Bytes(v.begin(), v.end()); }
 
 std::vector<std::uint8_t> FlatJpeg(std::uint32_t width, std::uint32_t height) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr error{};
-    info.err = jpeg_std_error(&error);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = width;
-    info.image_height = height;
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 100, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<std::uint8_t> row(width * 3, 0x80);
-    while (info.next_scanline < height) {
-        JSAMPROW line = row.data();
-        jpeg_write_scanlines(&info, &line, 1);
-    }
-    jpeg_finish_compress(&info);
-    std::vector<std::uint8_t> out(buffer, buffer + size);
-    jpeg_destroy_compress(&info);
-    std::free(buffer);
-    return out;
+    return test::EncodeJpeg(width, height, 3, std::vector<std::uint8_t>(std::size_t{width} * height * 3, 0x80));
 }
 
 // A 130 x 3 palette PNG whose entry 0 is transparent: pixel value x % 2.
