@@ -9,6 +9,7 @@ namespace bm::test {
 inline constexpr std::size_t kItSampleHeaderAt = 0xC0 + 2 + 4 + 4;
 inline constexpr std::size_t kItSampleFlagsAt = kItSampleHeaderAt + 0x12;
 inline constexpr std::size_t kItSampleLengthAt = kItSampleHeaderAt + 0x30;
+inline constexpr std::size_t kItSampleSpeedAt = kItSampleHeaderAt + 0x3C;
 inline constexpr std::size_t kItTempoAt = 0x33;
 
 // A minimal IT module in sample mode: one 32-row pattern whose first row plays C-5 with a looped

@@ -113,6 +113,23 @@ INSTANTIATE_TEST_SUITE_P(
                     HeaderCase{"ItCompressedStereoWithoutData", false, 0x1C, 8, true}),
     [](const testing::TestParamInfo<HeaderCase>& info) { return std::string(info.param.name); });
 
+// A sample's C5 speed sets how far its voice steps each output frame. DUMB divides by that step
+// in whole 65,536ths, so a speed of 0 or 1 is a division fault and one near 2^31 overflows it;
+// such voices play held (or at the fastest step) instead, and the module renders.
+class SampleSpeedTest : public testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(SampleSpeedTest, ModulesRenderWhateverTheirSampleSpeed) {
+    std::vector<std::uint8_t> it = test::MinimalIt();
+    Put32(it, test::kItSampleSpeedAt, GetParam());
+    ExpectLoads(it, false, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, SampleSpeedTest,
+                         testing::Values(0u, 1u, 8363u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu),
+                         [](const testing::TestParamInfo<std::uint32_t>& info) {
+                             return "Speed" + std::to_string(info.param);
+                         });
+
 TEST(HeaderGuard, FilesTooShortForTheirHeadersAreLeftToTheReader) {
     const std::vector<std::uint8_t> xm = test::MinimalXm();
     const std::vector<std::uint8_t> it = test::MinimalIt();
