@@ -56,12 +56,17 @@ constexpr std::uint64_t kXmHeaderSizeAt = 60;
 constexpr std::uint64_t kXmPatternHeaderBytes = 9;
 constexpr std::uint64_t kXmInstrumentHeadBytes = 29;  // up to the sample count
 constexpr std::uint64_t kXmSampleHeaderBytes = 40;
+// The reader refuses files with more instruments, or instruments with more samples.
+constexpr std::uint32_t kXmMostInstruments = 128;
+constexpr std::uint32_t kXmMostSamplesPerInstrument = 16;
 
-// Walks the patterns and instruments as the reader does; each step moves on by at least a
-// header's worth, so the walk ends soon after the file does.
+// Walks the patterns and instruments as the reader does. Its patterns' headers must be 9 bytes
+// and its sample headers 40; after an instrument's header it skips to the header's start plus
+// its declared size, backwards too when the size is smaller than what it read. The walk's
+// bounds are the reader's, so it ends soon after the file does.
 std::uint64_t XmDeclaredSampleBytes(const FileFields& file) {
     const std::uint32_t patterns = file.u16(70);
-    const std::uint32_t instruments = file.u16(72);
+    const std::uint32_t instruments = std::min(file.u16(72), kXmMostInstruments);
     std::uint64_t at = kXmHeaderSizeAt + file.u32(kXmHeaderSizeAt);
     for (std::uint32_t i = 0; i < patterns && file.has(at, kXmPatternHeaderBytes); ++i) {
         at += std::max<std::uint64_t>(file.u32(at), kXmPatternHeaderBytes) + file.u16(at + 7);
@@ -69,10 +74,10 @@ std::uint64_t XmDeclaredSampleBytes(const FileFields& file) {
     std::uint64_t total = 0;
     for (std::uint32_t i = 0; i < instruments && file.has(at, kXmInstrumentHeadBytes); ++i) {
         const std::uint32_t samples = file.u16(at + 27);
-        const std::uint64_t sampleHeaderBytes = std::max<std::uint64_t>(file.u32(at + 29), kXmSampleHeaderBytes);
-        at += std::max<std::uint64_t>(file.u32(at), kXmInstrumentHeadBytes);
+        if (samples > kXmMostSamplesPerInstrument) break;
+        at += file.u32(at);
         std::uint64_t data = 0;
-        for (std::uint32_t s = 0; s < samples && file.has(at, 4); ++s, at += sampleHeaderBytes) {
+        for (std::uint32_t s = 0; s < samples && file.has(at, 4); ++s, at += kXmSampleHeaderBytes) {
             data += file.u32(at);
         }
         total += data;

@@ -130,6 +130,18 @@ INSTANTIATE_TEST_SUITE_P(Speeds, SampleSpeedTest,
                              return "Speed" + std::to_string(info.param);
                          });
 
+// The XM reader reads an instrument's head, then moves to the head's start plus its declared
+// size, backwards when the size is smaller. With a size of 1 it takes the sample length from
+// the size's last three bytes and the name's first: 0x73000000 for "square".
+TEST(HeaderGuard, XmSampleHeadersAreFoundWhereTheReaderLooks) {
+    std::vector<std::uint8_t> xm = test::MinimalXm();
+    const std::size_t instrumentAt = kXmSampleLengthAt - 263;
+    ASSERT_EQ(xm[instrumentAt + 4], 's');
+    Put32(xm, instrumentAt, 1);
+    EXPECT_FALSE(HeadersAreSafeForDumb(xm.data(), static_cast<std::uint32_t>(xm.size()), true));
+    ExpectLoads(xm, true, false);
+}
+
 TEST(HeaderGuard, FilesTooShortForTheirHeadersAreLeftToTheReader) {
     const std::vector<std::uint8_t> xm = test::MinimalXm();
     const std::vector<std::uint8_t> it = test::MinimalIt();
