@@ -9,16 +9,14 @@ namespace {
 constexpr std::uint64_t kHeaderSize = 16;
 constexpr std::uint64_t kRecordSize = 14;
 
-std::int16_t Signed(std::uint16_t value) { return static_cast<std::int16_t>(value); }
-
 GlyphRecord ReadRecord(const host::ByteReader& reader, std::uint64_t at) {
     GlyphRecord glyph;
     glyph.width = *reader.u8(at);
     glyph.height = *reader.u8(at + 1);
-    glyph.offsetX = Signed(*reader.u16(at + 2));
-    glyph.offsetY = Signed(*reader.u16(at + 4));
-    glyph.advanceX = Signed(*reader.u16(at + 6));
-    glyph.advanceY = Signed(*reader.u16(at + 8));
+    glyph.offsetX = *reader.s16(at + 2);
+    glyph.offsetY = *reader.s16(at + 4);
+    glyph.advanceX = *reader.s16(at + 6);
+    glyph.advanceY = *reader.s16(at + 8);
     glyph.pageX = *reader.u16(at + 10);
     glyph.pageY = *reader.u16(at + 12);
     return glyph;
@@ -32,8 +30,8 @@ std::optional<Font> Font::Parse(std::span<const std::uint8_t> bytes) {
     Font font;
     font.first_ = *reader.u8(8);
     font.last_ = *reader.u8(9);
-    font.defaultAdvanceX_ = Signed(*reader.u16(10));
-    font.defaultAdvanceY_ = Signed(*reader.u16(12));
+    font.defaultAdvanceX_ = *reader.s16(10);
+    font.defaultAdvanceY_ = *reader.s16(12);
     if (font.last_ < font.first_) return font;  // no records: every code takes the default advances
     const std::uint64_t count = std::uint64_t{font.last_} - font.first_ + 1;
     if (!reader.contains(kHeaderSize, count * kRecordSize)) return std::nullopt;

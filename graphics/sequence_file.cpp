@@ -12,8 +12,6 @@ constexpr std::uint64_t kEntrySize = 20;
 
 unsigned char AsciiLower(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
 
-std::int16_t Signed(std::uint16_t value) { return static_cast<std::int16_t>(value); }
-
 std::optional<SeqFrame> ReadEntry(const host::ByteReader& reader, std::uint64_t at) {
     const auto nameOffset = reader.u32(at);
     const auto nameLength = reader.u32(at + 4);
@@ -22,10 +20,10 @@ std::optional<SeqFrame> ReadEntry(const host::ByteReader& reader, std::uint64_t 
     if (!name) return std::nullopt;
     SeqFrame frame;
     frame.name = std::string_view(reinterpret_cast<const char*>(name->data()), name->size());
-    frame.left = Signed(*reader.u16(at + 8));
-    frame.top = Signed(*reader.u16(at + 10));
-    frame.right = Signed(*reader.u16(at + 12));
-    frame.bottom = Signed(*reader.u16(at + 14));
+    frame.left = *reader.s16(at + 8);
+    frame.top = *reader.s16(at + 10);
+    frame.right = *reader.s16(at + 12);
+    frame.bottom = *reader.s16(at + 14);
     frame.pageX = *reader.u16(at + 16);
     frame.pageY = *reader.u16(at + 18);
     return frame;

@@ -22,6 +22,11 @@ public:
         if (!contains(offset, 2)) return std::nullopt;
         return static_cast<std::uint16_t>(bytes_[offset] | (bytes_[offset + 1] << 8));
     }
+    std::optional<std::int16_t> s16(std::uint64_t offset) const {
+        const std::optional<std::uint16_t> value = u16(offset);
+        if (!value) return std::nullopt;
+        return static_cast<std::int16_t>(*value);
+    }
     std::optional<std::uint32_t> u32(std::uint64_t offset) const {
         if (!contains(offset, 4)) return std::nullopt;
         return static_cast<std::uint32_t>(bytes_[offset]) | (static_cast<std::uint32_t>(bytes_[offset + 1]) << 8) |

@@ -3,25 +3,18 @@
 #include <algorithm>
 #include <optional>
 
+#include "host/byte_reader.h"
+
 namespace bm::sound {
 
 namespace {
 
-// Little-endian fields read only inside the file; anything past its end reads as absent.
-class FileFields {
-public:
-    FileFields(const std::uint8_t* bytes, std::uint32_t size) : bytes_(bytes), size_(size) {}
+using host::ByteReader;
 
-    bool has(std::uint64_t at, std::uint64_t length) const { return at + length <= size_; }
-    std::uint32_t u8(std::uint64_t at) const { return has(at, 1) ? bytes_[at] : 0; }
-    std::uint32_t u16(std::uint64_t at) const { return u8(at) | u8(at + 1) << 8; }
-    std::uint32_t u32(std::uint64_t at) const { return u16(at) | u16(at + 2) << 16; }
-    std::uint64_t size() const { return size_; }
-
-private:
-    const std::uint8_t* bytes_;
-    std::uint64_t size_;
-};
+// The guard reads a field that lies past the file's end as 0: the reader fails there anyway.
+std::uint32_t Field8(const ByteReader& file, std::uint64_t at) { return file.u8(at).value_or(0); }
+std::uint32_t Field16(const ByteReader& file, std::uint64_t at) { return file.u16(at).value_or(0); }
+std::uint32_t Field32(const ByteReader& file, std::uint64_t at) { return file.u32(at).value_or(0); }
 
 constexpr std::uint64_t kItHeaderBytes = 0xC0;
 constexpr std::uint64_t kItSampleHeaderBytes = 0x50;
@@ -32,19 +25,19 @@ constexpr std::uint32_t kItSampleCompressed = 0x08;
 constexpr std::uint64_t kBestCompression = 16;  // IT's compressed samples: at least one bit a sample
 
 // The declared sample bytes, or nothing when a sample is one that DUMB cannot read at all.
-std::optional<std::uint64_t> ItDeclaredSampleBytes(const FileFields& file) {
-    const std::uint64_t orders = file.u16(0x20);
-    const std::uint64_t instruments = file.u16(0x22);
-    const std::uint32_t samples = file.u16(0x24);
+std::optional<std::uint64_t> ItDeclaredSampleBytes(const ByteReader& file) {
+    const std::uint64_t orders = Field16(file, 0x20);
+    const std::uint64_t instruments = Field16(file, 0x22);
+    const std::uint32_t samples = Field16(file, 0x24);
     const std::uint64_t sampleOffsets = kItHeaderBytes + orders + instruments * 4;
     std::uint64_t total = 0;
-    for (std::uint32_t i = 0; i < samples && file.has(sampleOffsets + i * 4, 4); ++i) {
-        const std::uint64_t header = file.u32(sampleOffsets + i * 4);
-        if (!file.has(header, kItSampleHeaderBytes)) continue;
-        const std::uint32_t flags = file.u8(header + 0x12);
+    for (std::uint32_t i = 0; i < samples && file.contains(sampleOffsets + i * 4, 4); ++i) {
+        const std::uint64_t header = Field32(file, sampleOffsets + i * 4);
+        if (!file.contains(header, kItSampleHeaderBytes)) continue;
+        const std::uint32_t flags = Field8(file, header + 0x12);
         if ((flags & kItSampleHasData) == 0) continue;
         if ((flags & kItSampleCompressed) && (flags & kItSampleStereo)) return std::nullopt;
-        std::uint64_t bytes = file.u32(header + 0x30);
+        std::uint64_t bytes = Field32(file, header + 0x30);
         if (flags & kItSample16Bit) bytes *= 2;
         if (flags & kItSampleStereo) bytes *= 2;
         total += (flags & kItSampleCompressed) ? bytes / kBestCompression : bytes;
@@ -64,21 +57,21 @@ constexpr std::uint32_t kXmMostSamplesPerInstrument = 16;
 // and its sample headers 40; after an instrument's header it skips to the header's start plus
 // its declared size, backwards too when the size is smaller than what it read. The walk's
 // bounds are the reader's, so it ends soon after the file does.
-std::uint64_t XmDeclaredSampleBytes(const FileFields& file) {
-    const std::uint32_t patterns = file.u16(70);
-    const std::uint32_t instruments = std::min(file.u16(72), kXmMostInstruments);
-    std::uint64_t at = kXmHeaderSizeAt + file.u32(kXmHeaderSizeAt);
-    for (std::uint32_t i = 0; i < patterns && file.has(at, kXmPatternHeaderBytes); ++i) {
-        at += std::max<std::uint64_t>(file.u32(at), kXmPatternHeaderBytes) + file.u16(at + 7);
+std::uint64_t XmDeclaredSampleBytes(const ByteReader& file) {
+    const std::uint32_t patterns = Field16(file, 70);
+    const std::uint32_t instruments = std::min(Field16(file, 72), kXmMostInstruments);
+    std::uint64_t at = kXmHeaderSizeAt + Field32(file, kXmHeaderSizeAt);
+    for (std::uint32_t i = 0; i < patterns && file.contains(at, kXmPatternHeaderBytes); ++i) {
+        at += std::max<std::uint64_t>(Field32(file, at), kXmPatternHeaderBytes) + Field16(file, at + 7);
     }
     std::uint64_t total = 0;
-    for (std::uint32_t i = 0; i < instruments && file.has(at, kXmInstrumentHeadBytes); ++i) {
-        const std::uint32_t samples = file.u16(at + 27);
+    for (std::uint32_t i = 0; i < instruments && file.contains(at, kXmInstrumentHeadBytes); ++i) {
+        const std::uint32_t samples = Field16(file, at + 27);
         if (samples > kXmMostSamplesPerInstrument) break;
-        at += file.u32(at);
+        at += Field32(file, at);
         std::uint64_t data = 0;
-        for (std::uint32_t s = 0; s < samples && file.has(at, 4); ++s, at += kXmSampleHeaderBytes) {
-            data += file.u32(at);
+        for (std::uint32_t s = 0; s < samples && file.contains(at, 4); ++s, at += kXmSampleHeaderBytes) {
+            data += Field32(file, at);
         }
         total += data;
         at += data;
@@ -89,7 +82,7 @@ std::uint64_t XmDeclaredSampleBytes(const FileFields& file) {
 }  // namespace
 
 bool HeadersAreSafeForDumb(const std::uint8_t* bytes, std::uint32_t size, bool isXm) {
-    const FileFields file(bytes, size);
+    const ByteReader file({bytes, size});
     const std::optional<std::uint64_t> declared =
         isXm ? XmDeclaredSampleBytes(file) : ItDeclaredSampleBytes(file);
     return declared && *declared <= file.size();
