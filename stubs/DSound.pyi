@@ -12,12 +12,14 @@ ReUseDef: int = 3
 
 
 def BuffMake(name: Text, voices: int = 1, vol_type: int = 0) -> "DSoundBuff":
-    """"s|ll:sound buff new": decodes "name.ogg" (language variant first) into an effect with
-    `voices` voices. Errors: ValueError 'can't init buff "name"'."""
+    """"s|ll:sound buff new": decodes the Ogg Vorbis file named exactly as given, extension included
+    (for example "Snd/Hit.ogg"; language variant first), into an effect with `voices` voices.
+    Errors: ValueError 'can't init buff "name"'."""
 
 
 def StreamMake(name: Text, vol_type: int = 1) -> "DSoundStream":
-    """"s|l:sound buff new": a stream decoded while it plays. Errors: ValueError 'can't init stream "name"'."""
+    """"s|l:sound buff new": a stream decoded while it plays, from the Ogg Vorbis file named exactly as
+    given (for example "Music/Title.ogg"). Errors: ValueError 'can't init stream "name"'."""
 
 
 def VolGet(vol_type: int) -> int:

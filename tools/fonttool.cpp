@@ -11,6 +11,7 @@
 #include "tools/glyph_rasteriser.h"
 #include "tools/png_page_writer.h"
 #include "tools/tool_files.h"
+#include "tools/tool_errors.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ int main(int argc, char** argv) {
     } catch (const std::invalid_argument& e) {
         std::cerr << "fonttool: " << e.what() << '\n' << kUsage;
     } catch (const std::exception& e) {
-        std::cerr << "fonttool: " << e.what() << '\n';
+        std::cerr << "fonttool: " << bm::tools::ToolErrorText(e) << '\n';
     }
     return 1;
 }

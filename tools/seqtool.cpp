@@ -14,6 +14,7 @@
 #include "tools/sequence_page_builder.h"
 #include "tools/sequence_writer.h"
 #include "tools/tool_files.h"
+#include "tools/tool_errors.h"
 
 namespace fs = std::filesystem;
 
@@ -95,7 +96,7 @@ int main(int argc, char** argv) {
     } catch (const std::invalid_argument& e) {
         std::cerr << "seqtool: " << e.what() << '\n' << kUsage;
     } catch (const std::exception& e) {
-        std::cerr << "seqtool: " << e.what() << '\n';
+        std::cerr << "seqtool: " << bm::tools::ToolErrorText(e) << '\n';
     }
     return 1;
 }

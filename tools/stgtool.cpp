@@ -18,6 +18,7 @@
 #include "platform/mapped_region.h"
 #include "tools/archive_listing.h"
 #include "tools/archive_writer.h"
+#include "tools/tool_errors.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::basic_string<std::uint8_t>;
@@ -60,6 +61,7 @@ Bytes CompileSource(const Bytes& source, const std::string& name) {
 
 std::vector<bm::tools::ArchiveEntry> CollectFolder(const fs::path& folder) {
     std::vector<bm::tools::ArchiveEntry> entries;
+    if (!fs::is_directory(folder)) throw std::runtime_error(folder.string() + ": no such folder");
     std::vector<fs::path> files;
     for (const auto& item : fs::recursive_directory_iterator(folder)) {
         if (item.is_regular_file()) files.push_back(item.path());
@@ -169,7 +171,7 @@ int main(int argc, char** argv) {
         if (command == "lookup") return Lookup(args);
         std::cerr << "stgtool: unknown command " << command << "\n" << kUsage;
     } catch (const std::exception& e) {
-        std::cerr << "stgtool: " << e.what() << '\n';
+        std::cerr << "stgtool: " << bm::tools::ToolErrorText(e) << '\n';
     }
     return 1;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/tool_errors.h"
 #include "tools/string_table_reader.h"
 #include "tools/string_table_tsv.h"
 #include "tools/string_table_writer.h"
@@ -122,7 +123,7 @@ int main(int argc, char** argv) {
     } catch (const UsageError& e) {
         std::cerr << "strtool: " << e.what() << "\nRun \"strtool --help\" for usage.\n";
     } catch (const std::exception& e) {
-        std::cerr << "strtool: " << e.what() << '\n';
+        std::cerr << "strtool: " << bm::tools::ToolErrorText(e) << '\n';
     }
     return 1;
 }

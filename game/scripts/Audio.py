@@ -1,9 +1,13 @@
-# Effects and music. A sound file the archives lack leaves the game silent for it rather than
-# stopping the game: players without sound data can still play.
+# Effects and music. A sound file that fails to load leaves the game silent for it rather than
+# stopping the game, but says so on the console: a missing effect must not pass unnoticed.
 import DSound
 import SoundMod
 
 EFFECTS = ("Move", "Turn", "Land", "Clear", "Level", "Over")
+
+
+def report(kind, name, error):
+    print("Audio: %s %s not loaded: %s" % (kind, name, error))
 
 
 class Audio:
@@ -11,20 +15,25 @@ class Audio:
         self.effects = {}
         for name in EFFECTS:
             self.load(name)
+        # Module music is looked up as NAME.xm, then NAME.it; streams and effects by their full name.
         try:
             self.theme = SoundMod.ModType("Music/Theme")
-        except ValueError:
+        except ValueError as error:
+            report("music", "Music/Theme", error)
             self.theme = None
         try:
-            self.title = DSound.StreamMake("Music/Title")
-        except ValueError:
+            self.title = DSound.StreamMake("Music/Title.ogg")
+        except ValueError as error:
+            report("music", "Music/Title.ogg", error)
             self.title = None
         self.playing = None
 
     def load(self, name):
+        path = "Snd/%s.ogg" % name
         try:
-            self.effects[name] = DSound.BuffMake("Snd/" + name, 4)
-        except ValueError:
+            self.effects[name] = DSound.BuffMake(path, 4)
+        except ValueError as error:
+            report("effect", path, error)
             self.effects.pop(name, None)
 
     def reload_localized(self):

@@ -19,6 +19,10 @@ LANGUAGES = ("eng", "deu")
 # The game-over screen stays this long whatever is pressed: a player still hammering the drop
 # key must not skip it, nor type into the name entry.
 OVER_HOLD_MS = 1500
+# Score pop-ups rise quickly out of the way; those of one chain stack above each other.
+POPUP_RISE = -0.12
+POPUP_LIFT = -0.0002
+POPUP_STACK = 34
 
 
 def text(key):
@@ -87,6 +91,8 @@ class Game:
         self.cleared = 0
         App.HScoreGameNew()
         self.next_kinds = self.random_kinds()
+        # The key that started the game is still down: it must not drop the first piece too.
+        self.held = {"drop": True}
         self.spawn()
         self.state = "play"
         self.audio.music("theme")
@@ -179,7 +185,8 @@ class Game:
                 self.screen.burst(self.effects, x, y, self.board.kind_at(x, y))
             cx = sum(Screen.column_x(x) for x, _ in cells) // len(cells)
             cy = sum(Screen.row_y(y) for _, y in cells) // len(cells)
-            self.effects.AddText(self.screen.font, "+%d" % points, cx, cy, 0.0, -0.05)
+            self.effects.AddText(self.screen.font, "+%d" % points, cx, cy - POPUP_STACK * (chain - 1), 0.0,
+                                 POPUP_RISE, 0.0, POPUP_LIFT)
             self.audio.play("Clear", cx)
             self.board.remove(cells)
             self.board.settle()
@@ -223,6 +230,31 @@ class Game:
     def key_play(self, code):
         if code in (App.VK_ESCAPE, ord("P")):
             self.state = "pause"
+            return
+        # A tap shorter than a frame is over before the next cycle polls the keys: act on the
+        # key-down itself, and mark the control held so that the cycle does not act twice.
+        if self.piece is None:
+            return
+        if self.repeat_starts("left", App.CtrlKeyLeft):
+            self.move(-1)
+        if self.repeat_starts("right", App.CtrlKeyRight):
+            self.move(1)
+        if self.edge_starts("turn", App.CtrlKeyTop):
+            self.turn()
+        if self.edge_starts("drop", App.CtrlKeyFire):
+            self.hard_drop()
+
+    def repeat_starts(self, name, key):
+        if not App.CtrlKeyIsPressed(key) or self.held.get(name) is not None:
+            return False
+        self.held[name] = MOVE_REPEAT_MS * 2
+        return True
+
+    def edge_starts(self, name, key):
+        if not App.CtrlKeyIsPressed(key) or self.held.get(name):
+            return False
+        self.held[name] = True
+        return True
 
     def key_pause(self, code):
         if code == App.VK_ESCAPE:

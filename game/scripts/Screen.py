@@ -10,6 +10,8 @@ COLUMNS = 6
 ROWS = 12
 SHAFT = (SHAFT_LEFT, SHAFT_BOTTOM - ROWS * CELL, SHAFT_LEFT + COLUMNS * CELL, SHAFT_BOTTOM)
 
+EMPTY_PLACE = "Empty"
+
 WHITE = DDraw.RGBA(255, 255, 255, 255)
 GOLD = DDraw.RGBA(255, 200, 60, 255)
 SHAFT_EDGE = DDraw.RGBA(110, 80, 50, 255)
@@ -75,7 +77,8 @@ class Screen:
         self.centred(self.font, text("PressStart"), 190)
         self.centred(self.font, text("Controls"), 235)
         self.centred(self.font, text("Controls2"), 262)
-        self.centred(self.font, text("Options") % (start_level, music_level), 300)
+        music_percent = (music_level * 100 + 64) // 128
+        self.centred(self.font, text("Options") % (start_level, music_percent), 300)
         language = text("Language")
         self.centred(self.font, language, 330, 380)
         right = 380 + (self.font.TextOutRectGet(language)[2] + 1) // 2
@@ -84,7 +87,9 @@ class Screen:
         for place, (name, score) in enumerate(App.HScoreGet()):
             y = 412 + 28 * place
             self.font.TextOutRight("%d." % (place + 1), 300, y)
-            self.font.TextOutLeft(name, 320, y)
+            # The score table names its unused places "Empty" in its stored data; show that in the
+            # player's language.
+            self.font.TextOutLeft(text("EmptyPlace") if name == EMPTY_PLACE else name, 320, y)
             self.font.TextOutRight(str(score), 500, y)
 
     def board(self, field, falling, column):

@@ -71,6 +71,42 @@ print("frames", frames[0])
 '''
 
 
+# Keys pressed and released within one frame: the game sees the key-down and key-up callbacks, but
+# the frame's poll of the controls finds nothing held.
+TAPS = r'''
+import App
+import Game
+
+held = set()
+App.CtrlKeyIsPressed = lambda control: control in held
+
+
+def tap(control, vk, hold_through_frames=0):
+    held.add(control)
+    game.on_key(vk, True)
+    for _ in range(hold_through_frames):
+        game.on_cycle(16)
+    held.discard(control)
+    game.on_key(vk, False)
+    game.on_cycle(16)
+
+
+game = Game.Game()
+game.start()
+start_column = game.piece.column
+tap(App.CtrlKeyLeft, App.VK_LEFT)
+after_tap = game.piece.column
+tap(App.CtrlKeyRight, App.VK_RIGHT, hold_through_frames=3)
+after_short_hold = game.piece.column
+kinds = list(game.piece.kinds)
+tap(App.CtrlKeyTop, App.VK_UP)
+turned = game.piece.kinds == kinds[1:] + kinds[:1]
+score = App.HScoreGameScoreGet()
+tap(App.CtrlKeyFire, App.VK_SPACE)
+print("taps", start_column - after_tap, after_short_hold - after_tap, turned, App.HScoreGameScoreGet() > score)
+'''
+
+
 class SampleGame(HostTestCase):
     def play(self, language, seed, frames=600):
         f = self.folder
@@ -88,6 +124,14 @@ class SampleGame(HostTestCase):
                 self.assertNotIn("Error", result.stderr)
                 self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertEqual(result.stdout.split()[-2:], ["frames", "600"])
+
+    def test_taps_shorter_than_a_frame_move_turn_and_drop_once(self):
+        f = self.folder
+        shutil.copy2(os.path.join(BIN_DIR, "Brightmine.stg"), f.game)
+        f.archive("Distr.stg", {"Main.py": TAPS})
+        result = f.run()
+        self.assertNotIn("Traceback", result.stderr)
+        self.assertEqual(result.stdout.split()[-5:], ["taps", "1", "1", "True", "True"])
 
 
 if __name__ == "__main__":

@@ -81,6 +81,18 @@ class StgTool(unittest.TestCase):
                 result = stgtool("pack", os.path.join(self.root, "x.stg"), self.tree(what, files))
                 self.assertEqual(result.returncode, 1)
                 self.assertIn(b"stgtool: ", result.stderr)
+        missing = os.path.join(self.root, "missing")
+        source = self.tree("ok", {"a.txt": b"1"})
+        said_plainly = [
+            (["pack", os.path.join(self.root, "x.stg"), missing], missing + ": no such folder"),
+            (["pack", os.path.join(missing, "x.stg"), source], "can't write " + os.path.join(missing, "x.stg")),
+            (["pack", os.path.join(self.root, "x.stg"), source, "--add", "b.txt=" + missing], "can't read " + missing),
+        ]
+        for args, message in said_plainly:
+            with self.subTest(args=args):
+                result = stgtool(*args)
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(result.stderr.decode(), "stgtool: " + message + "\n")
         not_archive = os.path.join(self.root, "junk.stg")
         with open(not_archive, "wb") as f:
             f.write(b"stg2\x02\x00\x00\x00\x00\x00\x00\x00\x00")
