@@ -12,6 +12,7 @@
 #include "tools/png_page_writer.h"
 #include "tools/tool_files.h"
 #include "tools/tool_errors.h"
+#include "tools/tool_front.h"
 
 namespace {
 
@@ -20,7 +21,8 @@ constexpr const char* kUsage =
     "  fonttool FONT_FILE PIXEL_SIZE FIRST LAST OUT_BASE [--colour RRGGBB] [--outline RRGGBB]\n"
     "      renders codes FIRST..LAST (0..255; bytes 128..255 are the Latin-1 characters) at\n"
     "      PIXEL_SIZE (4..127) into OUT_BASE.png (palette page, index 0 transparent) and\n"
-    "      OUT_BASE.fnt; text colour white unless given, a one-pixel outline when asked for\n";
+    "      OUT_BASE.fnt; text colour white unless given, a one-pixel outline when asked for\n"
+    "  fonttool --help | --version\n";
 
 constexpr std::uint32_t kSmallestSize = 4;
 constexpr std::uint32_t kLargestSize = 127;  // keeps offsets and advances inside 16-bit fields
@@ -77,10 +79,7 @@ int Run(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
-        std::cout << kUsage;
-        return args.empty() ? 1 : 0;
-    }
+    if (const auto answered = bm::tools::AnswerCommonOptions(args, "fonttool", kUsage)) return *answered;
     try {
         return Run(args);
     } catch (const std::invalid_argument& e) {

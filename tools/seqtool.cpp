@@ -15,6 +15,7 @@
 #include "tools/sequence_writer.h"
 #include "tools/tool_files.h"
 #include "tools/tool_errors.h"
+#include "tools/tool_front.h"
 
 namespace fs = std::filesystem;
 
@@ -27,6 +28,7 @@ constexpr const char* kUsage =
     "      unless FOLDER/anchors.txt has a line \"NAME X Y\" (pixels from the image's top-left)\n"
     "  seqtool sheet SHEET.png FRAMES.txt OUT_BASE\n"
     "      the sheet becomes the page; FRAMES.txt lines \"NAME X Y W H [ANCHOR_X ANCHOR_Y]\"\n"
+    "  seqtool --help | --version\n"
     "Both write OUT_BASE.png (palette page, index 0 transparent: alpha below 128) and OUT_BASE.seq.\n";
 
 constexpr const char* kAnchorFile = "anchors.txt";
@@ -83,10 +85,7 @@ int Sheet(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
-        std::cout << kUsage;
-        return args.empty() ? 1 : 0;
-    }
+    if (const auto answered = bm::tools::AnswerCommonOptions(args, "seqtool", kUsage)) return *answered;
     const std::string command = args[0];
     args.erase(args.begin());
     try {

@@ -19,6 +19,7 @@
 #include "tools/archive_listing.h"
 #include "tools/archive_writer.h"
 #include "tools/tool_errors.h"
+#include "tools/tool_front.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::basic_string<std::uint8_t>;
@@ -34,7 +35,8 @@ constexpr const char* kUsage =
     "  stgtool extract ARCHIVE.stg PATH [OUT_FILE]   (standard output without OUT_FILE)\n"
     "  stgtool lookup FOLDER PATH [--lang NAME | --plain]\n"
     "      looks PATH up in FOLDER's Distr.stg, Lang.stg and Brightmine.stg as the game does,\n"
-    "      trying the language variant first (language \"eng\" unless named; --plain: none)\n";
+    "      trying the language variant first (language \"eng\" unless named; --plain: none)\n"
+    "  stgtool --help | --version\n";
 
 Bytes ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -158,10 +160,7 @@ int Lookup(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
-        std::cout << kUsage;
-        return args.empty() ? 1 : 0;
-    }
+    if (const auto answered = bm::tools::AnswerCommonOptions(args, "stgtool", kUsage)) return *answered;
     const std::string command = args[0];
     args.erase(args.begin());
     try {
@@ -170,6 +169,8 @@ int main(int argc, char** argv) {
         if (command == "extract") return Extract(args);
         if (command == "lookup") return Lookup(args);
         std::cerr << "stgtool: unknown command " << command << "\n" << kUsage;
+    } catch (const std::invalid_argument& e) {
+        std::cerr << "stgtool: " << e.what() << '\n' << kUsage;
     } catch (const std::exception& e) {
         std::cerr << "stgtool: " << bm::tools::ToolErrorText(e) << '\n';
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tools/tool_errors.h"
+#include "tools/tool_front.h"
 #include "tools/string_table_reader.h"
 #include "tools/string_table_tsv.h"
 #include "tools/string_table_writer.h"
@@ -25,7 +26,7 @@ constexpr const char* kUsage = R"(Usage:
   strtool dump IN.bin [--codepage LANG=CODEPAGE]...
       Writes the table to standard output as UTF-8 TSV. The texts of each LANG
       named are read in CODEPAGE, all others in ISO-8859-1.
-  strtool --help
+  strtool --help | --version
 
 TSV format: a header row "key<TAB>eng<TAB>pol:CP1250...", one column per
 language; after a colon a header cell names the code page (any name iconv
@@ -106,13 +107,11 @@ void Dump(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (const auto answered = bm::tools::AnswerCommonOptions(args, "strtool", kUsage)) return *answered;
     try {
-        if (args.empty()) throw UsageError("no command given");
         const std::string& command = args.front();
         const std::vector<std::string> rest(args.begin() + 1, args.end());
-        if (command == "--help" || command == "-h") {
-            std::cout << kUsage;
-        } else if (command == "build") {
+        if (command == "build") {
             Build(rest);
         } else if (command == "dump") {
             Dump(rest);
