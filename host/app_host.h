@@ -5,7 +5,7 @@
 #include "graphics/video_device.h"
 #include "host/score_service.h"
 #include "host/settings.h"
-#include "host/storage.h"
+#include "core/storage.h"
 #include "host/window_host.h"
 #include "platform/platform.h"
 #include "sound/sound_engine.h"

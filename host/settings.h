@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "host/score_record.h"
-#include "host/settings_layout.h"
+#include "core/settings_layout.h"
 #include "platform/registry.h"
 
 namespace bm::host {

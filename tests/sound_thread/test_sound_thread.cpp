@@ -10,7 +10,7 @@
 
 #include "platform/fake/fake_audio_output.h"
 #include "platform/sdl_audio_device.h"
-#include "sound/mixer_driver.h"
+#include "sound/drivers/mixer_driver.h"
 #include "sound/sound_engine.h"
 #include "tests/support/sound_test_support.h"
 

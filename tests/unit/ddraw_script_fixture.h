@@ -5,8 +5,8 @@
 
 #include "drawing_fixture.h"
 #include "gamelib/gamebase_module.h"
-#include "graphics/ddraw_module.h"
-#include "graphics/ddraw_objects.h"
+#include "graphics/script/ddraw_module.h"
+#include "graphics/script/ddraw_objects.h"
 #include "host/app_host.h"
 #include "tests/support/script_namespace.h"
 

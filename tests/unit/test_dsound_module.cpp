@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "host/settings_layout.h"
-#include "sound/dsound_module.h"
+#include "core/settings_layout.h"
+#include "sound/script/dsound_module.h"
 #include "sound/mix_gain.h"
-#include "sound/ogg_memory_decoder.h"
+#include "sound/formats/ogg_memory_decoder.h"
 #include "tests/support/ogg_vorbis_fixture.h"
-#include "tests/support/sound_module_fixture.h"
+#include "tests/support/sound_script_fixture.h"
 
 namespace bm::sound {
 namespace {

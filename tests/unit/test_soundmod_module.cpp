@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "sound/mix_gain.h"
-#include "sound/soundmod_module.h"
-#include "tests/support/sound_module_fixture.h"
+#include "sound/script/soundmod_module.h"
+#include "tests/support/sound_script_fixture.h"
 #include "tests/support/xm_fixture.h"
 
 namespace bm::sound {
