@@ -18,10 +18,10 @@ namespace {
 // The host modules, in the order the scripts may rely on, and the score service between them.
 void CreateModules(AppHost& host, ScriptHost& script) {
     script.addModule("App", CreateAppModule(host));
-    script.addModule("DDraw", graphics::CreateDDrawModule(host));
+    script.addModule("DDraw", graphics::CreateDDrawModule(host.video, host.storage, host.settings.graphics));
     script.addModule("StrHost", gamelib::CreateStrHostModule(host.storage));
-    script.addModule("DSound", sound::CreateDSoundModule(host));
-    script.addModule("SoundMod", sound::CreateSoundModModule(host));
+    script.addModule("DSound", sound::CreateDSoundModule(host.soundEngine, host.storage, host.settings.sound));
+    script.addModule("SoundMod", sound::CreateSoundModModule(host.soundEngine, host.storage));
     host.scoreService = BindScoreService(host.platform);
     script.addModule("GameBase", gamelib::CreateGameBaseModule());
 }

@@ -1,12 +1,12 @@
 #include <new>
 
-#include "graphics/script/ddraw_module.h"
-#include "graphics/script/ddraw_objects.h"
-#include "graphics/light_functions.h"
-#include "graphics/light_system.h"
-#include "host/app_host.h"
 #include "core/script_format.h"
 #include "core/settings_layout.h"
+#include "graphics/light_system.h"
+#include "graphics/script/ddraw_module.h"
+#include "graphics/script/ddraw_objects.h"
+#include "graphics/script/light_functions.h"
+#include "graphics/video_device.h"
 
 namespace bm::graphics {
 
@@ -64,8 +64,7 @@ PyObject* Cycle(PyObject* self, PyObject* args) {
 PyObject* Render(PyObject* self, PyObject*) {
     PyObject* module = PyType_GetModuleByDef(Py_TYPE(self), &kDDrawModuleDef);
     if (!module) return nullptr;
-    const host::AppHost& host = *static_cast<DDrawState*>(PyModule_GetState(module))->host;
-    if (LightIsPresent(host)) LightsOf(self).render([](const ClipRect&, const std::array<RgbaValue, 4>&) {});
+    if (LightIsPresent(*static_cast<DDrawState*>(PyModule_GetState(module)))) LightsOf(self).render([](const ClipRect&, const std::array<RgbaValue, 4>&) {});
     Py_RETURN_NONE;
 }
 
@@ -103,9 +102,9 @@ PyObject* NewLight(PyTypeObject* type) {
     return reinterpret_cast<PyObject*>(self);
 }
 
-bool LightIsPresent(const host::AppHost& host) {
-    return (host.settings.graphics[host::kGraphicsFlagsOffset] & host::kGraphicsFlagLighting) != 0 &&
-           (host.video.flags() & kVideoAdditive) != 0;
+bool LightIsPresent(const DDrawState& state) {
+    return ((*state.graphicsSettings)[host::kGraphicsFlagsOffset] & host::kGraphicsFlagLighting) != 0 &&
+           (state.video->flags() & kVideoAdditive) != 0;
 }
 
 }  // namespace bm::graphics

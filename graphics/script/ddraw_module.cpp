@@ -2,12 +2,11 @@
 
 #include <cstring>
 
-#include "graphics/script/ddraw_objects.h"
+#include "core/script_format.h"
 #include "graphics/ddraw_page.h"
 #include "graphics/page_blit.h"
-#include "graphics/light_functions.h"
-#include "host/app_host.h"
-#include "core/script_format.h"
+#include "graphics/script/ddraw_objects.h"
+#include "graphics/script/light_functions.h"
 
 namespace bm::graphics {
 
@@ -35,7 +34,7 @@ PyObject* FillRect(PyObject* module, PyObject* args) {
                                {&rect.left, &rect.top, &rect.right, &rect.bottom, &colour, &clip.left, &clip.top,
                                 &clip.right, &clip.bottom}))
         return nullptr;
-    FillRectClipped(StateOf(module).host->video, rect, colour, clip);
+    FillRectClipped(*StateOf(module).video, rect, colour, clip);
     Py_RETURN_NONE;
 }
 
@@ -44,7 +43,7 @@ PyObject* FillRectFast(PyObject* module, PyObject* args) {
     std::uint32_t colour = 0;
     if (!host::ParseScriptArgs(args, "lllll: fill rect clip", {&rect.left, &rect.top, &rect.right, &rect.bottom, &colour}))
         return nullptr;
-    FillRectClipped(StateOf(module).host->video, rect, colour, kScreenRect);
+    FillRectClipped(*StateOf(module).video, rect, colour, kScreenRect);
     Py_RETURN_NONE;
 }
 
@@ -52,8 +51,8 @@ PyObject* PageMake(PyObject* module, PyObject* args) {
     std::string name;
     std::uint8_t unused = 0;
     if (!host::ParseScriptArgs(args, "s|b:make page", {&name, &unused})) return nullptr;
-    host::AppHost& host = *StateOf(module).host;
-    std::unique_ptr<DDrawPage> page = DDrawPage::Make(host.storage, name, host.video);
+    const DDrawState& state = StateOf(module);
+    std::unique_ptr<DDrawPage> page = DDrawPage::Make(*state.storage, name, *state.video);
     if (!page) {
         PyErr_SetString(PyExc_ValueError, "");
         return nullptr;
@@ -83,7 +82,7 @@ PyObject* LightMakeFunction(PyObject* module, PyObject*) {
 }
 
 PyObject* LightIsPresentFunction(PyObject* module, PyObject*) {
-    return PyBool_FromLong(LightIsPresent(*StateOf(module).host));
+    return PyBool_FromLong(LightIsPresent(StateOf(module)));
 }
 
 PyMethodDef kFunctions[] = {
@@ -149,10 +148,14 @@ PyModuleDef kDDrawModuleDef = {
     ModuleTraverse,        ModuleClear, ModuleFree,
 };
 
-PyObject* CreateDDrawModule(host::AppHost& host) {
+PyObject* CreateDDrawModule(VideoDevice& video, const host::Storage& storage,
+                            const host::GraphicsSettings& graphicsSettings) {
     PyObject* module = PyModule_Create(&kDDrawModuleDef);
     if (!module) return nullptr;
-    StateOf(module).host = &host;
+    DDrawState& state = StateOf(module);
+    state.video = &video;
+    state.storage = &storage;
+    state.graphicsSettings = &graphicsSettings;
     if (!AddConstants(module) || !AddTypes(module)) {
         Py_DECREF(module);
         return nullptr;

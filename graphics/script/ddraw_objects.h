@@ -3,13 +3,13 @@
 
 #include <cstdint>
 
-namespace bm::host {
-struct AppHost;
-}
+#include "core/settings_layout.h"
+#include "core/storage.h"
 
 namespace bm::graphics {
 
 class DDrawPage;
+class VideoDevice;
 
 // A page as scripts hold it.
 struct DDrawPageObject {
@@ -29,9 +29,11 @@ struct DDrawAnimObject {
 
 inline constexpr std::uint16_t kEmptyFrame = 65535;
 
-// The DDraw module's per-module state.
+// The DDraw module's per-module state: the services it uses, which outlive it, and its types.
 struct DDrawState {
-    host::AppHost* host;
+    VideoDevice* video;
+    const host::Storage* storage;
+    const host::GraphicsSettings* graphicsSettings;
     PyObject* pageType;
     PyObject* animType;
     PyObject* partsType;

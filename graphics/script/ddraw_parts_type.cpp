@@ -5,7 +5,6 @@
 #include "graphics/ddraw_page.h"
 #include "graphics/font_text.h"
 #include "graphics/script/particle_system.h"
-#include "host/app_host.h"
 #include "core/script_format.h"
 
 namespace bm::graphics {
@@ -200,7 +199,7 @@ PyObject* Render(PyObject* self, PyObject* args) {
     if (!host::ParseScriptArgs(args, "|ll:Render", {&dx, &dy})) return nullptr;
     DDrawState* state = StateOfType(self);
     if (!state) return nullptr;
-    SystemOf(self).render(state->host->video, dx, dy);
+    SystemOf(self).render(*state->video, dx, dy);
     Py_RETURN_NONE;
 }
 

@@ -1,8 +1,9 @@
+#include "sound/drivers/output_driver_table.h"
+
 #include <array>
 
 #include "sound/drivers/direct_sound_driver.h"
 #include "sound/drivers/mixer_driver.h"
-#include "sound/output_driver.h"
 
 namespace bm::sound {
 

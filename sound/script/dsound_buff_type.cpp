@@ -3,10 +3,10 @@
 #include <utility>
 #include <vector>
 
-#include "host/app_host.h"
 #include "core/script_args.h"
-#include "sound/script/dsound_state.h"
 #include "sound/formats/ogg_memory_decoder.h"
+#include "sound/script/dsound_state.h"
+#include "sound/sound_engine.h"
 
 namespace bm::sound {
 
@@ -152,10 +152,11 @@ PyObject* MakeSoundBuff(PyObject* module, const std::string& name, std::int32_t 
     // A buffer needs a voice to sound at all.
     buff.voiceCount = std::max(voiceCount, 1);
     buff.volumeType = static_cast<std::uint8_t>(volumeType);
-    SoundEngine& engine = DSoundStateOf(module).host->soundEngine;
+    const DSoundState& state = DSoundStateOf(module);
+    SoundEngine& engine = *state.engine;
     if (!engine.driver()) return self;
     host::StorageFile file;
-    if (DSoundStateOf(module).host->storage.locate(name, true, file)) {
+    if (state.storage->locate(name, true, file)) {
         buff.sample = CreateDriverSample(engine, file, static_cast<std::uint32_t>(buff.voiceCount));
     }
     if (!buff.sample) {

@@ -1,6 +1,5 @@
 #include "sound/script/dsound_module.h"
 
-#include "host/app_host.h"
 #include "core/script_args.h"
 #include "core/settings_layout.h"
 #include "sound/script/dsound_state.h"
@@ -20,8 +19,6 @@ constexpr IntConstant kConstants[] = {
     {"VolTypeSnd", VolTypeSnd}, {"VolTypeMus", VolTypeMus}, {"ReUseTime", ReUseTime},
     {"ReUseVol", ReUseVol},     {"ReUseNone", ReUseNone},   {"ReUseDef", ReUseDef},
 };
-
-host::AppHost& HostOf(PyObject* module) { return *DSoundStateOf(module).host; }
 
 PyObject* BuffMake(PyObject* module, PyObject* args) {
     PyObject* nameArg = nullptr;
@@ -59,7 +56,7 @@ PyObject* VolGet(PyObject* module, PyObject* args) {
     int type = 0;
     if (!PyArg_ParseTuple(args, "O:get vol", &typeArg)) return nullptr;
     if (!host::ArgInt(typeArg, "get vol", 1, type) || !CheckVolumeType(type)) return nullptr;
-    return PyLong_FromLong(HostOf(module).soundEngine.volumeLevel(static_cast<std::uint32_t>(type)));
+    return PyLong_FromLong(DSoundStateOf(module).engine->volumeLevel(static_cast<std::uint32_t>(type)));
 }
 
 // The settings bytes keep the low 8 bits; they are saved with the other settings.
@@ -71,16 +68,16 @@ PyObject* VolSet(PyObject* module, PyObject* args) {
     if (!PyArg_ParseTuple(args, "OO:vol set", &typeArg, &levelArg)) return nullptr;
     if (!host::ArgInt(typeArg, "vol set", 1, type) || !host::ArgInt(levelArg, "vol set", 2, level)) return nullptr;
     if (!CheckVolumeType(type)) return nullptr;
-    host::AppHost& host = HostOf(module);
-    SoundEngine& engine = host.soundEngine;
+    DSoundState& state = DSoundStateOf(module);
+    SoundEngine& engine = *state.engine;
     engine.setVolumeLevel(static_cast<std::uint32_t>(type), level);
     const auto settingsByte = static_cast<std::uint8_t>(level & 0xFF);
     if (type == VolTypeSnd) {
-        host.settings.sound[host::kSoundEffectsVolumeOffset] = settingsByte;
+        (*state.soundSettings)[host::kSoundEffectsVolumeOffset] = settingsByte;
     } else {
         const OutputDriver* driver = engine.driver();
         if (driver && driver->setStreamVolume) driver->setStreamVolume(engine.driverState(), level, level);
-        host.settings.sound[host::kSoundMusicVolumeOffset] = settingsByte;
+        (*state.soundSettings)[host::kSoundMusicVolumeOffset] = settingsByte;
     }
     Py_RETURN_NONE;
 }
@@ -137,7 +134,7 @@ DSoundState& DSoundStateOf(PyObject* module) { return *static_cast<DSoundState*>
 SoundEngine& EngineOfSoundObject(PyObject* object) {
     // The type holds its module, and every object holds its type, so the module is there.
     PyObject* module = PyType_GetModuleByDef(Py_TYPE(object), &kDSoundModuleDef);
-    return HostOf(module).soundEngine;
+    return *DSoundStateOf(module).engine;
 }
 
 std::int32_t LevelForType(const SoundEngine& engine, std::uint8_t volumeType, std::uint32_t fallbackType) {
@@ -153,10 +150,13 @@ PyObject* RaiseWithName(const char* format, const std::string& name) {
     return nullptr;
 }
 
-PyObject* CreateDSoundModule(host::AppHost& host) {
+PyObject* CreateDSoundModule(SoundEngine& engine, const host::Storage& storage, host::SoundSettings& soundSettings) {
     PyObject* module = PyModule_Create(&kDSoundModuleDef);
     if (!module) return nullptr;
-    DSoundStateOf(module).host = &host;
+    DSoundState& state = DSoundStateOf(module);
+    state.engine = &engine;
+    state.storage = &storage;
+    state.soundSettings = &soundSettings;
     if (!AddType(module, kSoundBuffSpec, "DSoundBuff", &DSoundState::buffType) ||
         !AddType(module, kSoundStreamSpec, "DSoundStream", &DSoundState::streamType) || !AddConstants(module)) {
         Py_DECREF(module);

@@ -4,17 +4,19 @@
 #include <cstdint>
 #include <string>
 
-namespace bm::host {
-struct AppHost;
-}
+#include "core/settings_layout.h"
+#include "core/storage.h"
 
 namespace bm::sound {
 
 class SoundEngine;
 
-// The DSound module's per-module state.
+// The DSound module's per-module state: the services it uses, which outlive it, and its types.
 struct DSoundState {
-    host::AppHost* host;
+    SoundEngine* engine;
+    const host::Storage* storage;
+    // The player's sound settings: the volume levels set by scripts are kept there.
+    host::SoundSettings* soundSettings;
     PyObject* buffType;
     PyObject* streamType;
 };

@@ -1,9 +1,9 @@
 #include <new>
 
-#include "host/app_host.h"
 #include "core/script_args.h"
-#include "sound/script/dsound_state.h"
 #include "sound/formats/ogg_memory_decoder.h"
+#include "sound/script/dsound_state.h"
+#include "sound/sound_engine.h"
 
 namespace bm::sound {
 
@@ -116,9 +116,9 @@ PyObject* MakeSoundStream(PyObject* module, const std::string& name, std::uint32
     new (&stream.file) host::StorageFile{};
     new (&stream.decoder) OggMemoryDecoder{};
     stream.volumeType = static_cast<std::uint8_t>(volumeType);
-    host::AppHost& host = *DSoundStateOf(module).host;
-    if (!host.soundEngine.driver()) return self;
-    if (!host.storage.locate(name, true, stream.file)) {
+    const DSoundState& state = DSoundStateOf(module);
+    if (!state.engine->driver()) return self;
+    if (!state.storage->locate(name, true, stream.file)) {
         Py_DECREF(self);
         return RaiseWithName("can't init stream \"%U\"", name);
     }

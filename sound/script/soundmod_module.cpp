@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "host/app_host.h"
 #include "core/script_args.h"
 #include "sound/formats/tracker_renderer.h"
 
@@ -13,8 +12,10 @@ namespace {
 // Room for a formed file name, as the game's files have always had.
 constexpr std::size_t kFileNameRoom = 259;
 
+// The services it uses, which outlive it, and its type.
 struct SoundModState {
-    host::AppHost* host;
+    SoundEngine* engine;
+    const host::Storage* storage;
     PyObject* modType;
 };
 
@@ -27,15 +28,15 @@ struct ModObject {
 
 ModulePlayer& PlayerOf(PyObject* self) { return reinterpret_cast<ModObject*>(self)->player; }
 
-host::AppHost& HostOf(PyObject* self) {
-    return *StateOf(PyType_GetModuleByDef(Py_TYPE(self), &kSoundModModuleDef)).host;
+const SoundModState& StateOfObject(PyObject* self) {
+    return StateOf(PyType_GetModuleByDef(Py_TYPE(self), &kSoundModModuleDef));
 }
 
 // After this the service thread no longer touches the player.
 void GiveUpStream(PyObject* self) {
     ModulePlayer& player = PlayerOf(self);
     if (!player.inDriver) return;
-    SoundEngine& engine = HostOf(self).soundEngine;
+    SoundEngine& engine = *StateOfObject(self).engine;
     if (const OutputDriver* driver = engine.driver()) driver->releaseStream(engine.driverState(), player.stream);
     player.inDriver = 0;
 }
@@ -52,14 +53,14 @@ void CloseModule(PyObject* self) {
 
 // Loads "<name>.xm", else "<name>.it"; false when neither is in the archives.
 bool OpenModule(PyObject* self, const std::string& name) {
-    host::AppHost& host = HostOf(self);
-    if (!host.soundEngine.driver()) return true;
+    const SoundModState& state = StateOfObject(self);
+    if (!state.engine->driver()) return true;
     CloseModule(self);
     for (const bool isXm : {true, false}) {
         const std::string fileName = name + (isXm ? ".xm" : ".it");
         if (fileName.size() > kFileNameRoom) return false;
         host::StorageFile file;
-        if (!host.storage.locate(fileName, true, file)) continue;
+        if (!state.storage->locate(fileName, true, file)) continue;
         PlayerOf(self).module = LoadModule(file.data, file.size, isXm);
         file.release();
         return true;
@@ -139,7 +140,7 @@ PyObject* Start(PyObject* self, PyObject* args) {
         (orderArg && !host::ArgLong32(orderArg, "Open", 3, order))) {
         return nullptr;
     }
-    SoundEngine& engine = HostOf(self).soundEngine;
+    SoundEngine& engine = *StateOfObject(self).engine;
     const OutputDriver* driver = engine.driver();
     if (!driver) Py_RETURN_NONE;
     ModulePlayer& player = PlayerOf(self);
@@ -213,11 +214,12 @@ PyModuleDef kSoundModModuleDef = {
     ModuleTraverse,        ModuleClear, ModuleFree,
 };
 
-PyObject* CreateSoundModModule(host::AppHost& host) {
+PyObject* CreateSoundModModule(SoundEngine& engine, const host::Storage& storage) {
     ConfigureModuleRendering();
     PyObject* module = PyModule_Create(&kSoundModModuleDef);
     if (!module) return nullptr;
-    StateOf(module).host = &host;
+    StateOf(module).engine = &engine;
+    StateOf(module).storage = &storage;
     PyObject* type = PyType_FromModuleAndSpec(module, &kModSpec, nullptr);
     StateOf(module).modType = type;
     if (!type || PyModule_AddObjectRef(module, "ModType", type) < 0) {

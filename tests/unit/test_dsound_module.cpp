@@ -42,7 +42,7 @@ protected:
                     {"voice.eng.ogg", AsArchiveBytes(StereoFile())},
                     {"broken.ogg", test::ToBytes("not a sound")}});
         startSound();
-        importModule("DSound", CreateDSoundModule(host));
+        importModule("DSound", CreateDSoundModule(host.soundEngine, host.storage, host.settings.sound));
     }
 
     // The one sample voice the script started, with its record.
@@ -276,7 +276,7 @@ class DSoundWithoutDriverTest : public test::SoundModuleFixture {
 protected:
     void SetUp() override {
         mountFiles({});
-        importModule("DSound", CreateDSoundModule(host));
+        importModule("DSound", CreateDSoundModule(host.soundEngine, host.storage, host.settings.sound));
     }
 };
 

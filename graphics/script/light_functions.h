@@ -1,12 +1,10 @@
 #pragma once
 
-namespace bm::host {
-struct AppHost;
-}
-
 namespace bm::graphics {
 
+struct DDrawState;
+
 // Lights are used when the player allows them and the backend can add colours.
-bool LightIsPresent(const host::AppHost& host);
+bool LightIsPresent(const DDrawState& state);
 
 }  // namespace bm::graphics
