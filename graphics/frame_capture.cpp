@@ -78,13 +78,25 @@ bool WriteRgbPng(const std::string& path, const std::vector<std::uint8_t>& rgb, 
 std::unique_ptr<FrameCapture> FrameCapture::FromEnvironment() {
     const char* folder = std::getenv(kFrameDumpVariable);
     if (!folder || !*folder) return nullptr;
-    return std::make_unique<FrameCapture>(folder, 800, 600);
+    FrameSelection selection;
+    if (const char* frames = std::getenv(kFrameSelectionVariable); frames && *frames) {
+        const auto parsed = ParseFrameSelection(frames);
+        if (!parsed) {
+            std::fprintf(stderr, "%s: \"%s\" is not FIRST-LAST/STEP (for example 0-599/10); no frames are written\n",
+                         kFrameSelectionVariable, frames);
+            return nullptr;
+        }
+        selection = *parsed;
+    }
+    return std::make_unique<FrameCapture>(folder, 800, 600, selection);
 }
 
 void FrameCapture::frame(const std::uint8_t* pixels, std::int32_t pitch, const PixelFormat& format) {
+    const std::uint32_t number = presented_++;
+    if (!selection_.takes(number)) return;
     char name[16];
-    std::snprintf(name, sizeof name, "%06u.png", next_ % 1000000u);
-    ++next_;
+    std::snprintf(name, sizeof name, "%06u.png", number % 1000000u);
+    ++written_;
     WriteRgbPng(folder_ + "/" + name, FrameToRgb(pixels, pitch, format, width_, height_), width_, height_);
 }
 

@@ -2,6 +2,8 @@
 #include <png.h>
 
 #include <filesystem>
+#include <limits>
+#include <vector>
 
 #include "graphics/frame_capture.h"
 #include "graphics/video_device.h"
@@ -98,6 +100,63 @@ TEST(FrameCapture, TheVariableTurnsItOn) {
     environment.set(kFrameDumpVariable, "");
     EXPECT_EQ(FrameCapture::FromEnvironment(), nullptr);
     environment.set(kFrameDumpVariable, "/tmp/frames");
+    EXPECT_NE(FrameCapture::FromEnvironment(), nullptr);
+}
+
+TEST(FrameSelection, ReadsRangesAndSteps) {
+    constexpr std::uint32_t kAll = std::numeric_limits<std::uint32_t>::max();
+    struct Case {
+        const char* text;
+        std::uint32_t first, last, step;
+    };
+    const Case cases[] = {
+        {"", 0, kAll, 1},          {"100-199", 100, 199, 1}, {"500-", 500, kAll, 1}, {"-59", 0, 59, 1},
+        {"/30", 0, kAll, 30},      {"0-999/10", 0, 999, 10}, {"7", 7, 7, 1},        {"5-5", 5, 5, 1},
+        {"20-/4", 20, kAll, 4},
+    };
+    for (const Case& c : cases) {
+        const auto selection = ParseFrameSelection(c.text);
+        ASSERT_TRUE(selection) << c.text;
+        EXPECT_EQ(selection->first, c.first) << c.text;
+        EXPECT_EQ(selection->last, c.last) << c.text;
+        EXPECT_EQ(selection->step, c.step) << c.text;
+    }
+    for (const char* bad : {"/0", "9-3", "a-b", "1-2-3", "1,2", "-", "/", "10/", " 5", "5 ", "99999999999"}) {
+        EXPECT_FALSE(ParseFrameSelection(bad)) << bad;
+    }
+}
+
+TEST(FrameSelection, TakesEveryStepthFrameInsideItsRange) {
+    const FrameSelection selection = *ParseFrameSelection("10-30/10");
+    std::vector<std::uint32_t> taken;
+    for (std::uint32_t frame = 0; frame < 50; ++frame) {
+        if (selection.takes(frame)) taken.push_back(frame);
+    }
+    EXPECT_EQ(taken, (std::vector<std::uint32_t>{10, 20, 30}));
+}
+
+TEST(FrameCapture, OnlySelectedFramesAreWrittenUnderTheirOwnNumbers) {
+    test::TempFolder folder;
+    FrameCapture capture(folder.path(), 4, 4, *ParseFrameSelection("1-5/2"));
+    const std::vector<std::uint8_t> frame(4 * 4 * 4);
+    for (int i = 0; i < 8; ++i) capture.frame(frame.data(), 16, PixelFormatForDepth(32));
+    EXPECT_EQ(capture.framesWritten(), 3u);
+    for (const char* name : {"000001.png", "000003.png", "000005.png"}) {
+        EXPECT_TRUE(std::filesystem::exists(folder / name)) << name;
+    }
+    for (const char* name : {"000000.png", "000002.png", "000006.png", "000007.png"}) {
+        EXPECT_FALSE(std::filesystem::exists(folder / name)) << name;
+    }
+}
+
+TEST(FrameCapture, AnUnreadableSelectionWritesNothing) {
+    test::ScopedEnvironment environment;
+    environment.set(kFrameDumpVariable, "/tmp/frames");
+    environment.set(kFrameSelectionVariable, "10-5");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(FrameCapture::FromEnvironment(), nullptr);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("BRIGHTMINE_FRAME_DUMP_FRAMES: \"10-5\""), std::string::npos);
+    environment.set(kFrameSelectionVariable, "0-9");
     EXPECT_NE(FrameCapture::FromEnvironment(), nullptr);
 }
 
