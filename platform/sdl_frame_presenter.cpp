@@ -4,6 +4,7 @@
 
 
 #include "platform/frame_widening.h"
+#include "platform/sdl_window_fit.h"
 
 namespace bm::platform {
 
@@ -16,10 +17,9 @@ public:
         destroyRenderer();
     }
 
-    bool open(void* nativeWindow, bool fullScreen, bool vsync, FrameFormat format, int width,
+    bool open(void* nativeWindow, bool /*fullScreen*/, bool vsync, FrameFormat format, int width,
               int height) override {
         window_ = static_cast<SDL_Window*>(nativeWindow);
-        fullScreen_ = fullScreen;
         vsync_ = vsync;
         format_ = format;
         width_ = width;
@@ -31,6 +31,7 @@ public:
     }
 
     void present(const std::uint8_t* pixels, int pitch) override {
+        FitFullScreenWindow(window_);
         if (surfaceMode_) {
             presentToWindowSurface(pixels, pitch);
             return;
@@ -79,9 +80,9 @@ private:
         }
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) return false;
-        // Full screen may cover a display of another size: scale, keeping the aspect ratio, with
-        // black bars.
-        if (fullScreen_) SDL_RenderSetLogicalSize(renderer_, width_, height_);
+        // The window may have another size than the frame (full screen on a display of another
+        // size, or a window manager's choice): scale, keeping the aspect ratio, with black bars.
+        SDL_RenderSetLogicalSize(renderer_, width_, height_);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         // Every frame is shown as 32-bit XRGB, widened here.
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width_, height_);
@@ -118,7 +119,6 @@ private:
     FrameWidener widener_;
     int width_ = 0;
     int height_ = 0;
-    bool fullScreen_ = false;
     bool vsync_ = false;
     bool watching_ = false;
     bool lost_ = false;
