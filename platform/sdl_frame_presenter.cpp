@@ -89,14 +89,20 @@ private:
         return texture_ != nullptr;
     }
 
+    // Judged by the window's format: the surface itself, which SDL clears when it makes it, is
+    // made by the first frame rather than before the game starts.
     bool windowSurfaceTakesFrames() const {
-        SDL_Surface* surface = SDL_GetWindowSurface(window_);
-        return surface && surface->format->format == SDL_PIXELFORMAT_RGB888;
+        return !surfaceRefused_ && SDL_GetWindowPixelFormat(window_) == SDL_PIXELFORMAT_RGB888;
     }
 
     void presentToWindowSurface(const std::uint8_t* pixels, int pitch) {
         SDL_Surface* surface = SDL_GetWindowSurface(window_);
-        if (!surface || surface->format->format != SDL_PIXELFORMAT_RGB888) return;
+        if (!surface || surface->format->format != SDL_PIXELFORMAT_RGB888) {
+            // Not the format the window promised: a renderer takes the frames from the next one.
+            surfaceRefused_ = true;
+            lost_ = deviceReset_ = true;
+            return;
+        }
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
         widener_.fit(pixels, pitch, format_, width_, height_, static_cast<std::uint8_t*>(surface->pixels),
                      surface->pitch, surface->w, surface->h);
@@ -124,6 +130,7 @@ private:
     bool lost_ = false;
     bool deviceReset_ = false;
     bool surfaceMode_ = false;
+    bool surfaceRefused_ = false;
 };
 
 }  // namespace
