@@ -8,7 +8,7 @@
 #include <iterator>
 #include <vector>
 
-#include "sound/module_renderer.h"
+#include "sound/formats/tracker_renderer.h"
 #include "tests/unit/temp_folder.h"
 
 namespace bm::sound {

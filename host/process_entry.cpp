@@ -1,0 +1,69 @@
+#include "host/process_entry.h"
+
+#include <cstdio>
+
+namespace bm::host {
+
+namespace {
+
+// The quiet ends keep their exit status; one line tells a person which one it was.
+void ReportMountFailure(AppHost& host) {
+    if (!host.storage.archives().slot(ArchiveSet::kRequiredSlot).isOpen()) {
+        std::fprintf(stderr, "brightmine: no readable %s in %s: nothing to run\n",
+                     ArchiveSet::kFileNames[ArchiveSet::kRequiredSlot], host.platform.executableDir().c_str());
+    } else {
+        std::fputs("brightmine: no strings.bin with English texts in the archives: nothing to run\n", stderr);
+    }
+}
+
+void ReportOtherInstance(const std::string& user) {
+    std::fprintf(stderr,
+                 "brightmine: another copy is already running (user %s): its window was asked to come to the front\n",
+                 user.c_str());
+}
+
+bool RestoredOtherInstance(RunServices& services) {
+    const std::optional<std::string> user = services.restoreOtherInstance();
+    if (user) ReportOtherInstance(*user);
+    return user.has_value();
+}
+
+bool ContinuesRunLoop(std::int32_t code) { return code == RstCfg || code == RstNow || code == RstNone; }
+
+void RunLoop(AppHost& host, bool configOnly, RunServices& services) {
+    while (true) {
+        host.restartCode = RstEnd;
+        if (configOnly) {
+            services.showConfigDialog(host);
+        } else if (!RestoredOtherInstance(services)) {
+            services.performRun(host);
+        }
+        if (host.restartCode == RstCfg) services.showConfigDialog(host);
+        if (!ContinuesRunLoop(host.restartCode)) return;
+    }
+}
+
+}  // namespace
+
+bool IsConfigCommandLine(std::string_view commandLine) {
+    if (commandLine.size() < 2) return false;
+    const char first = commandLine[0];
+    return (first == '/' || first == '-' || first == '\\') && (commandLine[1] == 'c' || commandLine[1] == 'C');
+}
+
+int ProcessEntry(AppHost& host, std::string_view commandLine, RunServices& services) {
+    const bool mounted = host.storage.mount(host.platform);
+    const bool configOnly = IsConfigCommandLine(commandLine);
+    platform::Registry& userRegistry = host.platform.registry(platform::RegistryRoot::CurrentUser);
+    LoadSettings(userRegistry, host.settings);
+    if (mounted) {
+        RunLoop(host, configOnly, services);
+    } else {
+        ReportMountFailure(host);
+    }
+    SaveSettings(userRegistry, host.settings);
+    host.storage.unmount();
+    return 0;
+}
+
+}  // namespace bm::host
