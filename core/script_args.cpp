@@ -14,29 +14,45 @@ bool CheckNul(const std::string& s, const char* function, int position, bool all
     return false;
 }
 
+enum class IntegerRead { Read, NotAnInteger, Failed };
+
 // Takes an int or an object with __index__ (never a float) as a long long; `overflow` tells which
-// way a value beyond long long lies.
-bool IntegerValue(PyObject* value, const char* function, int position, long long& out, int& overflow) {
+// way a value beyond long long lies. NotAnInteger leaves the error to the caller.
+IntegerRead ReadInteger(PyObject* value, long long& out, int& overflow) {
     // Plain ints, by far the most common, need no conversion object.
     if (PyLong_CheckExact(value)) {
         out = PyLong_AsLongLongAndOverflow(value, &overflow);
-        return !(out == -1 && PyErr_Occurred());
+        return out == -1 && PyErr_Occurred() ? IntegerRead::Failed : IntegerRead::Read;
     }
-    if (PyFloat_Check(value) || !PyIndex_Check(value)) {
-        PyErr_Format(PyExc_TypeError, "%s() argument %d must be int, not %.50s", function, position,
-                     Py_TYPE(value)->tp_name);
-        return false;
-    }
+    if (PyFloat_Check(value) || !PyIndex_Check(value)) return IntegerRead::NotAnInteger;
     PyObject* index = PyNumber_Index(value);
-    if (!index) return false;
+    if (!index) return IntegerRead::Failed;
     out = PyLong_AsLongLongAndOverflow(index, &overflow);
     Py_DECREF(index);
-    return !(out == -1 && PyErr_Occurred());
+    return out == -1 && PyErr_Occurred() ? IntegerRead::Failed : IntegerRead::Read;
+}
+
+bool IntegerValue(PyObject* value, const char* function, int position, long long& out, int& overflow) {
+    const IntegerRead read = ReadInteger(value, out, overflow);
+    if (read == IntegerRead::NotAnInteger) {
+        PyErr_Format(PyExc_TypeError, "%s() argument %d must be int, not %.50s", function, position,
+                     Py_TYPE(value)->tp_name);
+    }
+    return read == IntegerRead::Read;
 }
 
 bool RaiseOverflow(const char* function, int position, const char* problem) {
     PyErr_Format(PyExc_OverflowError, "%s() argument %d: %s", function, position, problem);
     return false;
+}
+
+// Which side of the 32-bit rule's range -2**31 .. 2**32-1 a value lies: 0 inside.
+int Long32Side(long long number, int overflow) {
+    constexpr long long kLowest = -(1LL << 31);
+    constexpr long long kHighest = (1LL << 32) - 1;
+    if (overflow > 0 || number > kHighest) return 1;
+    if (overflow < 0 || number < kLowest) return -1;
+    return 0;
 }
 
 }  // namespace
@@ -73,13 +89,34 @@ bool ArgInt(PyObject* value, const char* function, int position, int& out) {
 }
 
 bool ArgLong32(PyObject* value, const char* function, int position, std::uint32_t& out) {
-    constexpr long long kLowest = -(1LL << 31);
-    constexpr long long kHighest = (1LL << 32) - 1;
     long long number = 0;
     int overflow = 0;
     if (!IntegerValue(value, function, position, number, overflow)) return false;
-    if (overflow > 0 || number > kHighest) return RaiseOverflow(function, position, "integer is greater than maximum");
-    if (overflow < 0 || number < kLowest) return RaiseOverflow(function, position, "integer is less than minimum");
+    const int side = Long32Side(number, overflow);
+    if (side > 0) return RaiseOverflow(function, position, "integer is greater than maximum");
+    if (side < 0) return RaiseOverflow(function, position, "integer is less than minimum");
+    out = static_cast<std::uint32_t>(number);
+    return true;
+}
+
+bool MemberLong32(PyObject* value, const char* member, std::uint32_t& out) {
+    if (!value) {
+        PyErr_SetString(PyExc_TypeError, "can't delete numeric/char attribute");
+        return false;
+    }
+    long long number = 0;
+    int overflow = 0;
+    const IntegerRead read = ReadInteger(value, number, overflow);
+    if (read == IntegerRead::NotAnInteger) {
+        PyErr_Format(PyExc_TypeError, "%s must be int, not %.50s", member, Py_TYPE(value)->tp_name);
+    }
+    if (read != IntegerRead::Read) return false;
+    const int side = Long32Side(number, overflow);
+    if (side != 0) {
+        PyErr_Format(PyExc_OverflowError, "%s: integer is %s", member,
+                     side > 0 ? "greater than maximum" : "less than minimum");
+        return false;
+    }
     out = static_cast<std::uint32_t>(number);
     return true;
 }

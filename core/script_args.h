@@ -28,6 +28,11 @@ bool ArgInt(PyObject* value, const char* function, int position, int& out);
 bool ArgLong32(PyObject* value, const char* function, int position, std::uint32_t& out);
 bool ArgLong32(PyObject* value, const char* function, int position, std::int32_t& out);
 
+// An integer member of a script object set from a script, by the same 32-bit rule. Errors name the
+// member: TypeError "ulOInd must be int, not str", OverflowError "ulOInd: integer is greater than
+// maximum"; deleting the member raises TypeError as for the interpreter's own numeric members.
+bool MemberLong32(PyObject* value, const char* member, std::uint32_t& out);
+
 // An unsigned byte as the format letter "b" takes it: an integer 0..255. Errors name the function:
 // TypeError "vk to char() argument 1 must be int, not str", OverflowError "vk to char() argument 1:
 // unsigned byte integer is less than minimum" (or "greater than maximum").

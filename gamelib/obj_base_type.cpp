@@ -136,13 +136,59 @@ PyMemberDef kObjMembers[] = {
     BM_OBJ_MEMBER(fX, T_FLOAT),        BM_OBJ_MEMBER(fY, T_FLOAT),     BM_OBJ_MEMBER(fSX, T_FLOAT),
     BM_OBJ_MEMBER(fSY, T_FLOAT),       BM_OBJ_MEMBER(fAX, T_FLOAT),    BM_OBJ_MEMBER(fAY, T_FLOAT),
     BM_OBJ_MEMBER(fAInd, T_FLOAT),     BM_OBJ_MEMBER(fASpeed, T_FLOAT), BM_OBJ_MEMBER(APage, T_OBJECT),
-    BM_OBJ_MEMBER(AInds, T_OBJECT),    BM_OBJ_MEMBER(OPage, T_OBJECT), BM_OBJ_MEMBER(ulOInd, T_UINT),
-    BM_OBJ_MEMBER(ulInX, T_UINT),      BM_OBJ_MEMBER(ulInY, T_UINT),   BM_OBJ_MEMBER(lOLeft, T_INT),
-    BM_OBJ_MEMBER(lOTop, T_INT),       BM_OBJ_MEMBER(lORight, T_INT),  BM_OBJ_MEMBER(lOBottom, T_INT),
+    BM_OBJ_MEMBER(AInds, T_OBJECT),    BM_OBJ_MEMBER(OPage, T_OBJECT),
     {nullptr, 0, 0, 0, nullptr},
 };
 
 #undef BM_OBJ_MEMBER
+
+// The 32-bit members take what the host's functions take (-2**31 .. 2**32-1, modulo 2**32);
+// the interpreter's own integer members would wrap anything with a warning.
+struct Word32Member {
+    const char* name;
+    std::size_t offset;
+    bool isSigned;
+};
+
+#define BM_OBJ_WORD(name, isSigned) Word32Member{#name, offsetof(ObjBaseObject, name), isSigned}
+
+const Word32Member kWordMembers[] = {
+    BM_OBJ_WORD(ulOInd, false), BM_OBJ_WORD(ulInX, false),  BM_OBJ_WORD(ulInY, false),   BM_OBJ_WORD(lOLeft, true),
+    BM_OBJ_WORD(lOTop, true),   BM_OBJ_WORD(lORight, true), BM_OBJ_WORD(lOBottom, true),
+};
+
+#undef BM_OBJ_WORD
+
+std::uint32_t* WordOf(PyObject* self, const Word32Member& member) {
+    return reinterpret_cast<std::uint32_t*>(reinterpret_cast<char*>(self) + member.offset);
+}
+
+PyObject* WordGet(PyObject* self, void* closure) {
+    const Word32Member& member = *static_cast<const Word32Member*>(closure);
+    const std::uint32_t word = *WordOf(self, member);
+    if (member.isSigned) return PyLong_FromLong(static_cast<std::int32_t>(word));
+    return PyLong_FromUnsignedLong(word);
+}
+
+int WordSet(PyObject* self, PyObject* value, void* closure) {
+    const Word32Member& member = *static_cast<const Word32Member*>(closure);
+    std::uint32_t word = 0;
+    if (!host::MemberLong32(value, member.name, word)) return -1;
+    *WordOf(self, member) = word;
+    return 0;
+}
+
+#define BM_OBJ_WORD_GETSET(index)                                                                   \
+    {kWordMembers[index].name, WordGet, WordSet, nullptr,                                           \
+     const_cast<void*>(static_cast<const void*>(&kWordMembers[index]))}
+
+PyGetSetDef kObjGetSets[] = {
+    BM_OBJ_WORD_GETSET(0), BM_OBJ_WORD_GETSET(1), BM_OBJ_WORD_GETSET(2), BM_OBJ_WORD_GETSET(3),
+    BM_OBJ_WORD_GETSET(4), BM_OBJ_WORD_GETSET(5), BM_OBJ_WORD_GETSET(6),
+    {nullptr, nullptr, nullptr, nullptr, nullptr},
+};
+
+#undef BM_OBJ_WORD_GETSET
 
 PyType_Slot kObjSlots[] = {
     {Py_tp_new, reinterpret_cast<void*>(PyType_GenericNew)},
@@ -152,6 +198,7 @@ PyType_Slot kObjSlots[] = {
     {Py_tp_clear, reinterpret_cast<void*>(ObjClear)},
     {Py_tp_methods, kObjMethods},
     {Py_tp_members, kObjMembers},
+    {Py_tp_getset, kObjGetSets},
     {0, nullptr},
 };
 

@@ -52,14 +52,13 @@ bool BlitBackend::open(const BackendTarget& target) {
     width_ = target.width;
     height_ = target.height;
     pitch_ = width_ * BytesPerPixel(format_);
-    backBuffer_.assign(static_cast<std::size_t>(pitch_) * static_cast<std::size_t>(height_), 0);
-    return true;
+    backBuffer_.assign(static_cast<std::size_t>(pitch_) * static_cast<std::size_t>(height_));
+    return !backBuffer_.empty();
 }
 
 void BlitBackend::close() {
     presenter_.reset();
     backBuffer_.clear();
-    backBuffer_.shrink_to_fit();
 }
 
 bool BlitBackend::createTileSurface(TileSlot& slot) {

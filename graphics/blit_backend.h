@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "graphics/render_backend.h"
+#include "graphics/zeroed_buffer.h"
 
 namespace bm::graphics {
 
@@ -43,7 +44,7 @@ private:
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
     std::int32_t pitch_ = 0;
-    std::vector<std::uint8_t> backBuffer_;
+    ZeroedBuffer backBuffer_;
 };
 
 }  // namespace bm::graphics

@@ -71,6 +71,9 @@ void GameRunServices::performRun(AppHost& host) { RunGameOnce(host, instances_.g
 // The settings dialog is not part of this build yet: the configuration mode ends after it.
 void GameRunServices::showConfigDialog(AppHost&) {}
 
-bool GameRunServices::restoreOtherInstance() { return instances_ && instances_->restoreRunningInstance(); }
+std::optional<std::string> GameRunServices::restoreOtherInstance() {
+    if (!instances_) return std::nullopt;
+    return instances_->restoreRunningInstance();
+}
 
 }  // namespace bm::host

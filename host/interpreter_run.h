@@ -13,7 +13,7 @@ public:
 
     void performRun(AppHost& host) override;
     void showConfigDialog(AppHost& host) override;
-    bool restoreOtherInstance() override;
+    std::optional<std::string> restoreOtherInstance() override;
 
 private:
     std::unique_ptr<platform::InstanceGate> instances_;

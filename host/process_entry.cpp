@@ -1,8 +1,32 @@
 #include "host/process_entry.h"
 
+#include <cstdio>
+
 namespace bm::host {
 
 namespace {
+
+// The quiet ends keep their exit status; one line tells a person which one it was.
+void ReportMountFailure(AppHost& host) {
+    if (!host.storage.archives().slot(ArchiveSet::kRequiredSlot).isOpen()) {
+        std::fprintf(stderr, "brightmine: no readable %s in %s: nothing to run\n",
+                     ArchiveSet::kFileNames[ArchiveSet::kRequiredSlot], host.platform.executableDir().c_str());
+    } else {
+        std::fputs("brightmine: no strings.bin with English texts in the archives: nothing to run\n", stderr);
+    }
+}
+
+void ReportOtherInstance(const std::string& user) {
+    std::fprintf(stderr,
+                 "brightmine: another copy is already running (user %s): its window was asked to come to the front\n",
+                 user.c_str());
+}
+
+bool RestoredOtherInstance(RunServices& services) {
+    const std::optional<std::string> user = services.restoreOtherInstance();
+    if (user) ReportOtherInstance(*user);
+    return user.has_value();
+}
 
 bool ContinuesRunLoop(std::int32_t code) { return code == RstCfg || code == RstNow || code == RstNone; }
 
@@ -11,7 +35,7 @@ void RunLoop(AppHost& host, bool configOnly, RunServices& services) {
         host.restartCode = RstEnd;
         if (configOnly) {
             services.showConfigDialog(host);
-        } else if (!services.restoreOtherInstance()) {
+        } else if (!RestoredOtherInstance(services)) {
             services.performRun(host);
         }
         if (host.restartCode == RstCfg) services.showConfigDialog(host);
@@ -32,7 +56,11 @@ int ProcessEntry(AppHost& host, std::string_view commandLine, RunServices& servi
     const bool configOnly = IsConfigCommandLine(commandLine);
     platform::Registry& userRegistry = host.platform.registry(platform::RegistryRoot::CurrentUser);
     LoadSettings(userRegistry, host.settings);
-    if (mounted) RunLoop(host, configOnly, services);
+    if (mounted) {
+        RunLoop(host, configOnly, services);
+    } else {
+        ReportMountFailure(host);
+    }
     SaveSettings(userRegistry, host.settings);
     host.storage.unmount();
     return 0;

@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "host/app_host.h"
@@ -12,8 +14,9 @@ public:
     // One complete run of the game; may change host.restartCode.
     virtual void performRun(AppHost& host) = 0;
     virtual void showConfigDialog(AppHost& host) = 0;
-    // Asks a running copy to restore its window; false when there is none.
-    virtual bool restoreOtherInstance() = 0;
+    // Asks a running copy to restore its window: the login name of its user; nothing when
+    // there is none.
+    virtual std::optional<std::string> restoreOtherInstance() = 0;
 };
 
 // "/c", "-c", "\c" and anything longer starting so, letter in either case.

@@ -1,6 +1,7 @@
 #include "host/script_host.h"
 
 #include "host/custom_import.h"
+#include "host/stream_encoding.h"
 
 #ifndef BM_PYTHON_HOME
 #error "BM_PYTHON_HOME names the installation the interpreter takes its standard library from"
@@ -37,6 +38,12 @@ void StartIsolatedInterpreter() {
     config.user_site_directory = 0;
     config.pathconfig_warnings = 0;
     PyStatus status = PyConfig_SetBytesString(&config, &config.home, BM_PYTHON_HOME);
+    // Printing a game's Latin-1 text must never raise, whatever the locale.
+    const std::string stream_encoding = UserStreamEncoding();
+    if (!PyStatus_Exception(status))
+        status = PyConfig_SetBytesString(&config, &config.stdio_encoding, stream_encoding.c_str());
+    if (!PyStatus_Exception(status))
+        status = PyConfig_SetBytesString(&config, &config.stdio_errors, "backslashreplace");
     if (!PyStatus_Exception(status)) status = Py_InitializeFromConfig(&config);
     PyConfig_Clear(&config);
     if (PyStatus_Exception(status)) Py_ExitStatusException(status);

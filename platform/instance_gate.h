@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace bm::platform {
@@ -16,8 +17,9 @@ public:
 class InstanceGate {
 public:
     virtual ~InstanceGate() = default;
-    // Asks a running copy to restore its window; false when no copy answers.
-    virtual bool restoreRunningInstance() = 0;
+    // Asks a running copy to restore its window. The login name of the user running that copy
+    // (its user number when it has none); nothing when no copy answers.
+    virtual std::optional<std::string> restoreRunningInstance() = 0;
     // Null when the name cannot be claimed; the game then runs without answering requests.
     virtual std::unique_ptr<InstanceClaim> claim() = 0;
 };

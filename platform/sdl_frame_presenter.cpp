@@ -4,6 +4,7 @@
 
 
 #include "platform/frame_widening.h"
+#include "platform/sdl_window_fit.h"
 
 namespace bm::platform {
 
@@ -16,10 +17,9 @@ public:
         destroyRenderer();
     }
 
-    bool open(void* nativeWindow, bool fullScreen, bool vsync, FrameFormat format, int width,
+    bool open(void* nativeWindow, bool /*fullScreen*/, bool vsync, FrameFormat format, int width,
               int height) override {
         window_ = static_cast<SDL_Window*>(nativeWindow);
-        fullScreen_ = fullScreen;
         vsync_ = vsync;
         format_ = format;
         width_ = width;
@@ -31,6 +31,7 @@ public:
     }
 
     void present(const std::uint8_t* pixels, int pitch) override {
+        FitFullScreenWindow(window_);
         if (surfaceMode_) {
             presentToWindowSurface(pixels, pitch);
             return;
@@ -79,23 +80,29 @@ private:
         }
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) return false;
-        // Full screen may cover a display of another size: scale, keeping the aspect ratio, with
-        // black bars.
-        if (fullScreen_) SDL_RenderSetLogicalSize(renderer_, width_, height_);
+        // The window may have another size than the frame (full screen on a display of another
+        // size, or a window manager's choice): scale, keeping the aspect ratio, with black bars.
+        SDL_RenderSetLogicalSize(renderer_, width_, height_);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         // Every frame is shown as 32-bit XRGB, widened here.
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width_, height_);
         return texture_ != nullptr;
     }
 
+    // Judged by the window's format: the surface itself, which SDL clears when it makes it, is
+    // made by the first frame rather than before the game starts.
     bool windowSurfaceTakesFrames() const {
-        SDL_Surface* surface = SDL_GetWindowSurface(window_);
-        return surface && surface->format->format == SDL_PIXELFORMAT_RGB888;
+        return !surfaceRefused_ && SDL_GetWindowPixelFormat(window_) == SDL_PIXELFORMAT_RGB888;
     }
 
     void presentToWindowSurface(const std::uint8_t* pixels, int pitch) {
         SDL_Surface* surface = SDL_GetWindowSurface(window_);
-        if (!surface || surface->format->format != SDL_PIXELFORMAT_RGB888) return;
+        if (!surface || surface->format->format != SDL_PIXELFORMAT_RGB888) {
+            // Not the format the window promised: a renderer takes the frames from the next one.
+            surfaceRefused_ = true;
+            lost_ = deviceReset_ = true;
+            return;
+        }
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
         widener_.fit(pixels, pitch, format_, width_, height_, static_cast<std::uint8_t*>(surface->pixels),
                      surface->pitch, surface->w, surface->h);
@@ -118,12 +125,12 @@ private:
     FrameWidener widener_;
     int width_ = 0;
     int height_ = 0;
-    bool fullScreen_ = false;
     bool vsync_ = false;
     bool watching_ = false;
     bool lost_ = false;
     bool deviceReset_ = false;
     bool surfaceMode_ = false;
+    bool surfaceRefused_ = false;
 };
 
 }  // namespace

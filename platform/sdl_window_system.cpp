@@ -2,11 +2,14 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+
 #include "platform/sdl_display_modes.h"
 #include "platform/sdl_frame_presenter.h"
 #include "platform/sdl_game_window.h"
 #include "platform/sdl_joystick.h"
 #include "platform/sdl_subsystem.h"
+#include "platform/video_driver_choice.h"
 
 namespace bm::platform {
 
@@ -46,6 +49,14 @@ private:
             SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
             SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
             video_ = SdlSubsystem::Start(SDL_INIT_VIDEO);
+            if (!video_) {
+                std::fprintf(stderr, "brightmine: no display: %s\n", SDL_GetError());
+            } else if (!AcceptsVideoDriver(SDL_GetCurrentVideoDriver(), SDL_getenv("SDL_VIDEODRIVER"))) {
+                // An invisible window would run the game at full speed with nobody to see it.
+                std::fputs("brightmine: no display (no X or Wayland connection); "
+                           "SDL_VIDEODRIVER=dummy runs without one\n", stderr);
+                video_.reset();
+            }
         }
         return video_;
     }

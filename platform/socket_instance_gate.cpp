@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/instance_gate.h"
+#include "platform/user_account.h"
 #include "platform/xdg_dirs.h"
 
 namespace bm::platform {
@@ -33,6 +34,14 @@ int ConnectTo(const sockaddr_un& address) {
         return -1;
     }
     return fd;
+}
+
+std::string PeerUserName(int fd) {
+    ucred credentials{};
+    socklen_t length = sizeof(credentials);
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0) return "unknown";
+    const std::optional<UserAccount> account = UserAccountOf(credentials.uid);
+    return account && !account->loginName.empty() ? account->loginName : std::to_string(credentials.uid);
 }
 
 class SocketClaim final : public InstanceClaim {
@@ -83,15 +92,17 @@ class SocketInstanceGate final : public InstanceGate {
 public:
     explicit SocketInstanceGate(std::string folder) : path_(folder.empty() ? "" : folder + "/" + kSocketName) {}
 
-    bool restoreRunningInstance() override {
+    std::optional<std::string> restoreRunningInstance() override {
         sockaddr_un address{};
-        if (path_.empty() || !MakeAddress(path_, address)) return false;
+        if (path_.empty() || !MakeAddress(path_, address)) return std::nullopt;
         int fd = ConnectTo(address);
-        if (fd < 0) return false;
+        if (fd < 0) return std::nullopt;
         const bool sent = send(fd, kRestoreRequest, sizeof(kRestoreRequest) - 1, MSG_NOSIGNAL) ==
                           static_cast<ssize_t>(sizeof(kRestoreRequest) - 1);
+        std::optional<std::string> user;
+        if (sent) user = PeerUserName(fd);
         close(fd);
-        return sent;
+        return user;
     }
 
     std::unique_ptr<InstanceClaim> claim() override {

@@ -1,4 +1,6 @@
 #pragma once
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
 
@@ -11,5 +13,7 @@ struct UserAccount {
 
 // The password-database entry of the process's effective user; nullopt when it has none.
 std::optional<UserAccount> EffectiveUserAccount();
+// The password-database entry of the user `uid`; nullopt when it has none.
+std::optional<UserAccount> UserAccountOf(uid_t uid);
 
 }  // namespace bm::platform

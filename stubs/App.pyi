@@ -5,7 +5,7 @@ OverflowError. Text arguments take str (encoded as Latin-1) or bytes.
 """
 from typing import Callable, Optional, Sequence, TypeVar
 
-T = TypeVar("T")
+_T = TypeVar("_T")
 
 RstCfg: int = 0
 RstNone: int = 2
@@ -180,7 +180,7 @@ def HScoreHaveOnline() -> bool:
     """True when a score service library is bound, else False."""
 
 
-def RandList(seq: Sequence[T]) -> T:
+def RandList(seq: Sequence[_T]) -> _T:
     """"O:Rand list": the element at (r * len) >> 15. Errors: ValueError "empty list", "empty tuple",
     "obj are not coinainer"."""
 

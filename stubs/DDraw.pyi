@@ -6,7 +6,7 @@ the screen and to the page.
 """
 from typing import List, Sequence, Tuple, Union
 
-Text = Union[str, bytes]
+_Text = Union[str, bytes]
 
 PageTypePng8: int = 0
 PageTypePNG8: int = 0
@@ -30,7 +30,7 @@ def FillRectFast(left: int, top: int, right: int, bottom: int, colour: int) -> N
     """"lllll: fill rect clip": fills the rectangle cut to the screen."""
 
 
-def PageMake(name: Text, unused: int = 0) -> "DDrawPage":
+def PageMake(name: _Text, unused: int = 0) -> "DDrawPage":
     """"s|b:make page": the page of "name.png", else "name.jpg" (language variant first), with
     "name.seq" or "name.fnt" attached. Errors: ValueError '' when no image is found or it does not decode."""
 
@@ -67,29 +67,29 @@ class DDrawPage:
     def IsSeq(self) -> bool:
         """True when the page carries a sequence."""
 
-    def TextOutLeft(self, text: Text, x: int, y: int, keyed: int = 1, clip_left: int = 0, clip_top: int = 0,
+    def TextOutLeft(self, text: _Text, x: int, y: int, keyed: int = 1, clip_left: int = 0, clip_top: int = 0,
                     clip_right: int = 800, clip_bottom: int = 600) -> None:
         """"s#ll|bllll:TextOut": text from the pen at (x, y) on the baseline. Errors: ValueError "page has no font"."""
 
-    def TextOutCenter(self, text: Text, x: int, y: int, keyed: int = 1, clip_left: int = 0, clip_top: int = 0,
+    def TextOutCenter(self, text: _Text, x: int, y: int, keyed: int = 1, clip_left: int = 0, clip_top: int = 0,
                       clip_right: int = 800, clip_bottom: int = 600) -> None:
         """"s#ll|bllll:TextOut": text centred on x."""
 
-    def TextOutRight(self, text: Text, x: int, y: int, keyed: int = 1, clip_left: int = 0, clip_top: int = 0,
+    def TextOutRight(self, text: _Text, x: int, y: int, keyed: int = 1, clip_left: int = 0, clip_top: int = 0,
                      clip_right: int = 800, clip_bottom: int = 600) -> None:
         """"s#ll|bllll:TextOut": text ending at x."""
 
-    def TextPosGet(self, text: Text, x: int, y: int, count: int) -> Tuple[int, int]:
+    def TextPosGet(self, text: _Text, x: int, y: int, count: int) -> Tuple[int, int]:
         """"s#lll:text pos get": the pen after the first count bytes (count unsigned: -1 means all)."""
 
-    def TextOutRectGet(self, text: Text, x: int = 0, y: int = 0) -> Tuple[int, int, int, int]:
+    def TextOutRectGet(self, text: _Text, x: int = 0, y: int = 0) -> Tuple[int, int, int, int]:
         """"s#|ll:text out rect get": the union of the glyph rectangles, (0, 0, 0, 0) when none is visible."""
 
-    def TextCharInfoGet(self, char: Text, x: float, y: float) -> Tuple[int, float, float, int, int, int, int, int, int]:
+    def TextCharInfoGet(self, char: _Text, x: float, y: float) -> Tuple[int, float, float, int, int, int, int, int, int]:
         """"Off:TextCharInfoGet": (has_glyph, next_x, next_y, left, top, right, bottom, sx, sy) for the
         first byte at the float pen. Errors: ValueError '' for an empty string."""
 
-    def AnimMake(self, names: List[Text]) -> "DDrawAnim":
+    def AnimMake(self, names: List[_Text]) -> "DDrawAnim":
         """"O!:new anim": the frame numbers of the names ('' gives 65535). Errors: NameError(name)."""
 
     def AnimOut(self, frame: int, x: int, y: int, keyed: int = 1, clip_left: int = 0, clip_top: int = 0,
@@ -112,10 +112,10 @@ class DDrawPage:
     def AnimInfoGet(self, frame: int, x: int = 0, y: int = 0) -> Tuple[int, int, int, int, int, int]:
         """"l|ll:anim dim": (sx, sy, left, top, right, bottom) of the frame placed at (x, y)."""
 
-    def AnimIndGet(self, name: Text) -> int:
+    def AnimIndGet(self, name: _Text) -> int:
         """"s#:anim ind get": the frame's number. Errors: ValueError 'seq not present: "name"'."""
 
-    def AnimListGet(self, names: List[Text]) -> List[int]:
+    def AnimListGet(self, names: List[_Text]) -> List[int]:
         """"O!:AnimListGet": the frames' numbers. Errors: ValueError 'seq not presnt : "name"'."""
 
     def AnimListOutEx(self, items: List[Tuple[int, int, int]], x: int, y: int, keyed: int = 1, clip_left: int = 0,
@@ -162,7 +162,7 @@ class PartsType:
                 sy: float = 0, ax: float = 0, ay: float = 0, air: float = 0) -> None:
         """"O!O!lff|fffff:AddAnim": loops the anim."""
 
-    def AddText(self, font: DDrawPage, text: Text, x: float, y: float, sx: float = 0, sy: float = 0, ax: float = 0,
+    def AddText(self, font: DDrawPage, text: _Text, x: float, y: float, sx: float = 0, sy: float = 0, ax: float = 0,
                 ay: float = 0, air: float = 0) -> None:
         """"O!s#ff|fffff:AddText": up to 20 bytes of text centred on the point; never recycled."""
 

@@ -1,7 +1,7 @@
 """DSound: sound effects and streamed music from Ogg Vorbis files in the archives."""
 from typing import Union
 
-Text = Union[str, bytes]
+_Text = Union[str, bytes]
 
 VolTypeSnd: int = 0
 VolTypeMus: int = 1
@@ -11,13 +11,13 @@ ReUseNone: int = 2
 ReUseDef: int = 3
 
 
-def BuffMake(name: Text, voices: int = 1, vol_type: int = 0) -> "DSoundBuff":
+def BuffMake(name: _Text, voices: int = 1, vol_type: int = 0) -> "DSoundBuff":
     """"s|ll:sound buff new": decodes the Ogg Vorbis file named exactly as given, extension included
     (for example "Snd/Hit.ogg"; language variant first), into an effect with `voices` voices.
     Errors: ValueError 'can't init buff "name"'."""
 
 
-def StreamMake(name: Text, vol_type: int = 1) -> "DSoundStream":
+def StreamMake(name: _Text, vol_type: int = 1) -> "DSoundStream":
     """"s|l:sound buff new": a stream decoded while it plays, from the Ogg Vorbis file named exactly as
     given (for example "Music/Title.ogg"). Errors: ValueError 'can't init stream "name"'."""
 

@@ -1,11 +1,10 @@
 """StrHost: localized texts from "strings.bin" in the archives."""
-from typing import Optional, TypeVar, Union
+from typing import Optional, Union
 
-Text = Union[str, bytes]
-T = TypeVar("T")
+_Text = Union[str, bytes]
 
 
-def ModInit(file: Text, language: Text = "") -> None:
+def ModInit(file: _Text, language: _Text = "") -> None:
     """"s|s:ModInit": loads a string table and selects a language. Errors: ValueError "can't init strings"."""
 
 
@@ -13,12 +12,12 @@ def ModFInit() -> None:
     """Closes the string table."""
 
 
-def StrGet(key: Text, fallback: object = ...) -> object:
+def StrGet(key: _Text, fallback: object = ...) -> object:
     """"s#|O:StrGet": the key's text in the current language, or the fallback.
     Errors: ValueError 'str "KEY" not found' without a fallback."""
 
 
-def LangIdSet(name: Text) -> None:
+def LangIdSet(name: _Text) -> None:
     """"s:LangIdSet": makes a language current. Errors: ValueError "Not valid lang : NAME"."""
 
 

@@ -68,6 +68,10 @@ bool StartRenderer(ModulePlayer& player, int order) {
     // Frames left from an earlier renderer would otherwise play before the new start.
     player.renderPosition = 0;
     player.renderCount = 0;
+    // DUMB takes any order: one past the end plays nothing, and a negative one reads before the
+    // order list.
+    DUMB_IT_SIGDATA* data = duh_get_it_sigdata(player.module);
+    if (!data || order < 0 || order >= dumb_it_sd_get_n_orders(data)) return false;
     player.renderer = dumb_it_start_at_order(player.module, kRenderChannels, order);
     if (!player.renderer) return false;
     player.itRenderer = duh_get_it_sigrenderer(player.renderer);

@@ -1,4 +1,5 @@
 """Process entry and run cycle of the real executable."""
+import getpass
 import os
 import time
 import unittest
@@ -10,6 +11,7 @@ DEFAULT_VALUES = {
     "Snd": (3, bytes([128, 128, 1])),
     "Gfx": (3, bytes([32, 7])),
 }
+NO_STRINGS_LINE = "brightmine: no strings.bin with English texts in the archives: nothing to run\n"
 
 
 class StartAndEnd(HostTestCase):
@@ -22,29 +24,32 @@ class StartAndEnd(HostTestCase):
         self.assertEqual(values["Score"][0], 3)
         self.assertEqual(len(values["Score"][1]), 76)
 
-    def test_missing_product_archive_ends_silently_but_saves(self):
+    def no_archive_line(self):
+        return "brightmine: no readable Brightmine.stg in %s/: nothing to run\n" % os.path.realpath(self.folder.game)
+
+    def test_missing_product_archive_ends_with_one_line_but_saves(self):
         f = self.folder
         f.archive("Distr.stg", {"Main.py": "print('must not run')\n"})
-        self.assertRan(f.run(), "")
+        self.assertRan(f.run(), "", self.no_archive_line())
         self.assertEqual(set(f.reg_values()), {"Game", "Snd", "Gfx", "Score"})
 
-    def test_missing_strings_ends_silently_but_saves(self):
+    def test_missing_strings_ends_with_one_line_but_saves(self):
         f = self.folder
         f.archive("Brightmine.stg", {"Main.py": "print('must not run')\n"})
-        self.assertRan(f.run(), "")
+        self.assertRan(f.run(), "", NO_STRINGS_LINE)
         self.assertEqual(set(f.reg_values()), {"Game", "Snd", "Gfx", "Score"})
 
-    def test_strings_without_english_end_silently(self):
+    def test_strings_without_english_end_with_one_line(self):
         f = self.folder
         f.product({"Main.py": "print('must not run')\n"}, table="key\tdeu\nHello\tHallo\n")
-        self.assertRan(f.run(), "")
+        self.assertRan(f.run(), "", NO_STRINGS_LINE)
         self.assertTrue(os.path.exists(f.reg_file))
 
-    def test_invalid_product_archive_ends_silently(self):
+    def test_invalid_product_archive_ends_with_one_line(self):
         f = self.folder
         with open(os.path.join(f.game, "Brightmine.stg"), "wb") as out:
             out.write(b"stg2\x01\x00\x00\x00\x00\x00\x00\x00")  # 12 bytes: too short
-        self.assertRan(f.run(), "")
+        self.assertRan(f.run(), "", self.no_archive_line())
 
     def test_uncaught_exception_is_printed_and_the_run_ends_normally(self):
         f = self.folder
@@ -119,7 +124,8 @@ class SingleInstance(HostTestCase):
                 time.sleep(0.02)
             self.assertTrue(os.path.exists(started))
             second = f.run()
-            self.assertRan(second, "")
+            self.assertRan(second, "", "brightmine: another copy is already running (user %s): "
+                                       "its window was asked to come to the front\n" % getpass.getuser())
             self.assertTrue(os.path.exists(f.reg_file))
         finally:
             open(release, "w").close()

@@ -18,7 +18,7 @@ import App, DDraw, DSound, SoundMod, GameBase, StrHost
 
 
 def public(names):
-    return sorted(n for n in names if not n.startswith("__") or n == "__IterDelAndNext")
+    return sorted(n for n in names if not n.startswith("_") or n == "__IterDelAndNext")
 
 
 found = {}
@@ -32,27 +32,28 @@ print(repr(found))
 '''
 
 
+def bound_names(body):
+    """The names a stub's statements bind. Imports are not re-exported from a stub, so they bind none."""
+    for node in body:
+        if isinstance(node, ast.AnnAssign):
+            yield node.target.id
+        elif isinstance(node, ast.Assign):
+            yield from (target.id for target in node.targets if isinstance(target, ast.Name))
+        elif isinstance(node, (ast.FunctionDef, ast.ClassDef)):
+            yield node.name
+
+
+def public(names):
+    """Names without a leading underscore: what an editor offers (the host's own __IterDelAndNext too)."""
+    return sorted(n for n in names if not n.startswith("_") or n == "__IterDelAndNext")
+
+
 def stub_names(path):
-    """(module names, {class: member names}) of a stub; plain assignments are the stub's own aliases."""
+    """(public module names, {class: public member names}) of a stub."""
     with open(path, encoding="utf-8") as f:
         tree = ast.parse(f.read(), path)
-    names, types = [], {}
-    for node in tree.body:
-        if isinstance(node, ast.AnnAssign):
-            names.append(node.target.id)
-        elif isinstance(node, ast.FunctionDef):
-            names.append(node.name)
-        elif isinstance(node, ast.ClassDef):
-            names.append(node.name)
-            members = []
-            for item in node.body:
-                if isinstance(item, ast.AnnAssign):
-                    members.append(item.target.id)
-                elif isinstance(item, ast.FunctionDef) and (not item.name.startswith("__")
-                                                            or item.name == "__IterDelAndNext"):
-                    members.append(item.name)
-            types[node.name] = sorted(members)
-    return sorted(names), types
+    types = {node.name: public(bound_names(node.body)) for node in tree.body if isinstance(node, ast.ClassDef)}
+    return public(bound_names(tree.body)), types
 
 
 class Stubs(HostTestCase):

@@ -115,6 +115,21 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"ObjectMembersReadNoneAndDeleteEmpties",
                    "p = ObjBaseType(); p.OPage = 5; del p.OPage; p.APage = None",
                    "(p.APage, p.AInds, p.OPage, p.ulOInd, p.lOLeft, p.fX)", "(None, None, None, 0, 0, 0.0)"},
+        ScriptCase{"IntegerMembersFollowTheThirtyTwoBitRuleWithoutWarnings",
+                   "import warnings\n"
+                   "with warnings.catch_warnings():\n"
+                   "    warnings.simplefilter('error')\n"
+                   "    o.ulOInd = -1; o.lOLeft = 0xFFFFFFFF; o.ulInX = -2**31; o.lOTop = 2**31; o.ulInY = True\n"
+                   "    r = (o.ulOInd, o.lOLeft, o.ulInX, o.lOTop, o.ulInY, err(setattr, o, 'ulOInd', 2**32),\n"
+                   "         err(setattr, o, 'lOLeft', -2**31 - 1), err(setattr, o, 'lORight', 2**64),\n"
+                   "         err(setattr, o, 'ulInY', 1.5), err(setattr, o, 'lOBottom', '3'), err(delattr, o, 'ulInX'),\n"
+                   "         o.ulOInd, o.lOLeft, o.lORight, o.ulInY, o.lOBottom)",
+                   "r",
+                   "(4294967295, -1, 2147483648, -2147483648, 1, 'OverflowError: ulOInd: integer is greater than maximum', "
+                   "'OverflowError: lOLeft: integer is less than minimum', "
+                   "'OverflowError: lORight: integer is greater than maximum', "
+                   "'TypeError: ulInY must be int, not float', 'TypeError: lOBottom must be int, not str', "
+                   "\"TypeError: can't delete numeric/char attribute\", 4294967295, -1, 0, 1, 0)"},
         ScriptCase{"FloatMembersAreSinglePrecision", "o.fX = 16777217; o.fY = 0.1", "(o.fX, o.fY == 0.1)",
                    "(16777216.0, False)"},
         ScriptCase{"EvSetErrors",

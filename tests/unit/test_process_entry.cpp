@@ -26,14 +26,14 @@ public:
     void showConfigDialog(AppHost& host) override {
         events.push_back("dialog code=" + std::to_string(host.restartCode));
     }
-    bool restoreOtherInstance() override {
+    std::optional<std::string> restoreOtherInstance() override {
         events.push_back("probe");
         return otherInstance;
     }
 
     std::deque<std::int32_t> codes;
     std::vector<std::string> events;
-    bool otherInstance = false;
+    std::optional<std::string> otherInstance;
     std::array<std::uint8_t, 2> graphicsSeenByRun{};
 };
 
@@ -77,8 +77,11 @@ TEST_F(RunCycle, ConfigurationOnlyShowsTheDialogOnce) {
 }
 
 TEST_F(RunCycle, AnotherCopyIsRestoredInsteadOfRunning) {
-    services.otherInstance = true;
+    services.otherInstance = "dana";
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(run(""), (std::vector<std::string>{"probe"}));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "brightmine: another copy is already running (user dana): its window was asked to come to the front\n");
     EXPECT_TRUE(savedSettings());
 }
 
@@ -86,6 +89,31 @@ TEST_F(RunCycle, MountFailureSkipsTheLoopButSaves) {
     fake.files.clear();
     EXPECT_TRUE(run("").empty());
     EXPECT_TRUE(savedSettings());
+}
+
+TEST_F(RunCycle, QuietEndsSayWhyOnStandardError) {
+    const struct {
+        const char* what;
+        std::vector<tools::ArchiveEntry> productFiles;
+        bool productArchive;
+        const char* line;
+    } cases[] = {
+        {"a playable product archive", {{"strings.bin", test::StringsBin({"eng"}, {{"Key", {"text"}}})}}, true, ""},
+        {"no product archive", {}, false, "brightmine: no readable Brightmine.stg in /fake/bin/: nothing to run\n"},
+        {"no strings.bin", {{"Main.pyo", {1, 2, 3}}}, true,
+         "brightmine: no strings.bin with English texts in the archives: nothing to run\n"},
+        {"strings without English", {{"strings.bin", test::StringsBin({"deu"}, {{"Key", {"Text"}}})}}, true,
+         "brightmine: no strings.bin with English texts in the archives: nothing to run\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fake.files.clear();
+        if (c.productArchive) fake.addFile("/fake/bin/Brightmine.stg", tools::BuildArchive(c.productFiles));
+        services.events.clear();
+        ::testing::internal::CaptureStderr();
+        run("");
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.line);
+    }
 }
 
 TEST_F(RunCycle, SettingsAreLoadedBeforeTheFirstRun) {

@@ -75,6 +75,12 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptError{"SoundMod.ModType().Start()", "ValueError: can't start playing"},
         ScriptError{"m = SoundMod.ModType('broken')\nm.Start()", "ValueError: can't start playing"},
         ScriptError{"m = SoundMod.ModType('tune')\nm.Close()\nm.Start()", "ValueError: can't start playing"},
+        // The tune has orders 0 to 3.
+        ScriptError{"SoundMod.ModType('tune').Start(1, 1.0, 4)", "ValueError: can't start playing"},
+        ScriptError{"SoundMod.ModType('tune').Start(1, 1.0, 9)", "ValueError: can't start playing"},
+        ScriptError{"SoundMod.ModType('tune').Start(1, 1.0, -1)", "ValueError: can't start playing"},
+        ScriptError{"SoundMod.ModType('tune').Start(1, 1.0, 2**32 - 1)", "ValueError: can't start playing"},
+        ScriptError{"SoundMod.ModType('tune').Start(1, 1.0, -2**31)", "ValueError: can't start playing"},
         ScriptError{"SoundMod.ModType(1)", "TypeError: __init__() argument 1 must be str or bytes, not int"},
         ScriptError{"SoundMod.ModType().Open(None)", "TypeError: Open() argument 1 must be str or bytes, not NoneType"},
         ScriptError{"SoundMod.ModType().Start('x')", "TypeError: Open() argument 1 must be int, not str"},

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <deque>
 
@@ -137,6 +138,26 @@ TEST_F(VideoFixture, NoDitheringFlagIsKept) {
     ASSERT_TRUE(device.open(r));
     EXPECT_EQ(device.flags(), kVideoFullScreen | kVideoNoDither);
 }
+
+long MinorFaultsSoFar() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// The 800 x 600 back buffer (469 pages at 32 bits) is faulted in by the first frame that draws,
+// not by opening the device before the game starts. AddressSanitizer's allocator clears what it
+// hands out itself.
+#if !defined(__SANITIZE_ADDRESS__)
+TEST_F(VideoFixture, OpeningLeavesTheBackBufferUntouchedUntilTheFirstFrame) {
+    const long before = MinorFaultsSoFar();
+    ASSERT_TRUE(device.open(request(32, true)));
+    EXPECT_LT(MinorFaultsSoFar() - before, 100);
+    device.endFrame(0, 0);
+    EXPECT_EQ(presented(0, 0), 0u);
+    EXPECT_EQ(presented(799, 599), 0u);
+}
+#endif
 
 TEST_F(VideoFixture, FillConvertsTheColourAndClipsToTheScreen) {
     ASSERT_TRUE(device.open(request(16, true)));

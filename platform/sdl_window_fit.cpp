@@ -1,0 +1,27 @@
+#include "platform/sdl_window_fit.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
+namespace bm::platform {
+
+void FitFullScreenWindow(SDL_Window* window) {
+    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) == 0) return;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    XWindowAttributes actual{};
+    if (!XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &actual)) return;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    if (actual.width == width && actual.height == height) return;
+    SDL_Rect display{};
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &display) != 0) return;
+    XMoveResizeWindow(info.info.x11.display, info.info.x11.window, display.x, display.y,
+                      static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(info.info.x11.display, False);
+}
+
+}  // namespace bm::platform
