@@ -2,12 +2,14 @@
 #include <Python.h>
 
 #include "host/frame_loop.h"
+#include "host/repeated_error_report.h"
 #include "host/window_host.h"
 
 namespace bm::host {
 
 // The six callbacks of one Run call, borrowed from its arguments. A callback the script did not
-// give is skipped; one it gave is called, and whatever it raises is printed and cleared.
+// give is skipped; one it gave is called, and whatever it raises is printed and cleared (an
+// error identical to the last one printed is only counted).
 class ScriptCallbacks final : public InputCallbacks, public FrameScripts {
 public:
     ScriptCallbacks(PyObject* cycle, PyObject* render, PyObject* mouseButton, PyObject* key, PyObject* joystick,
@@ -23,6 +25,10 @@ public:
     void joystickInput(int input, bool on) override;
 
 private:
+    template <typename... Args>
+    void call(PyObject* callback, const char* format, Args... args);
+
+    RepeatedErrorReport errors_;
     PyObject* cycle_;
     PyObject* render_;
     PyObject* mouseButton_;

@@ -35,6 +35,31 @@ class RunLoop(HostTestCase):
         self.assertRan(f.run(), "[('cycle', True, True), 'render', ('cycle', True, True), 'render']\n"
                                 "True True\n")
 
+    def test_an_error_raised_every_frame_is_printed_once_then_counted(self):
+        f = self.folder
+        f.product({"Main.py": (
+            "import App\n"
+            "frames = [0]\n"
+            "def cycle(ms):\n"
+            "    frames[0] += 1\n"
+            "    if frames[0] == 30: App.Break()\n"
+            "    if frames[0] <= 5: raise ValueError('early')\n"
+            "    {}['missing']\n"
+            "def render():\n"
+            "    pass\n"
+            "App.Run(cycle, render)\n"
+            "print('ran', frames[0])\n")})
+        result = f.run()
+        self.assertEqual((result.returncode, result.stdout), (0, "ran 30\n"))
+        self.assertEqual(result.stderr.count("Traceback"), 2)
+        self.assertEqual([line for line in result.stderr.splitlines() if not line.startswith((" ", "Traceback"))], [
+            "ValueError: early",
+            "(the error above was raised 4 more times)",
+            "KeyError: 'missing'",
+            "(the error above was raised 10 more times so far)",
+            "(the error above was raised 24 more times)",
+        ])
+
     def test_run_twice_and_time_passes(self):
         f = self.folder
         f.product({"Main.py": (
