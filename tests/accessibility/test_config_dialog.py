@@ -33,6 +33,19 @@ STORED = {
 desktop = None
 
 
+def test_page_png():
+    """An 800 x 600 grey palette PNG, enough for the test window to show."""
+    import struct
+    import zlib
+    rows = b"".join(b"\0" + bytes([1]) * 800 for _ in range(600))
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 800, 600, 8, 3, 0, 0, 0))
+            + chunk(b"PLTE", bytes([0, 0, 0, 128, 128, 128])) + chunk(b"IDAT", zlib.compress(rows))
+            + chunk(b"IEND", b""))
+
+
 def setUpModule():
     global desktop
     if not MISSING:
@@ -142,6 +155,48 @@ class GraphicsPage(DialogTestCase):
         self.finish()
         # Full screen, no 3D, lighting left checked though disabled; 16 bits.
         self.assertEqual(self.stored("Gfx"), bytes([16, 0x01 | 0x04]))
+
+
+class GraphicsTest(DialogTestCase):
+    def start_on_x11(self, files):
+        f = self.folder
+        f.product(files, table=CFG_STRINGS)
+        f.write_reg(STORED)
+        env = dict(desktop.env(f.env()), SDL_VIDEODRIVER="x11")
+        self.process = subprocess.Popen([os.path.join(f.game, "brightmine"), "/c"], env=env, stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE, text=True, encoding="latin-1")
+        return dialog_robot.Dialog(dialog_robot.find_dialog(TITLE, self.process.pid))
+
+    def answer_the_question(self, dialog):
+        dialog.open_page("Graphics")
+        dialog.select("Mode:", "800 x 600, 16 bits")
+        dialog.press("Test")
+        question = dialog_robot.Dialog(dialog_robot.find_alert("Graphics test", self.process.pid))
+        question.find("label", "Show the test picture?")
+        question.press("OK")
+
+    def test_the_page_shows_full_screen_until_a_key_and_changes_nothing(self):
+        dialog = self.start_on_x11({"Main.py": "", "GfxTest.png": test_page_png()})
+        self.answer_the_question(dialog)
+        window = wait_for(lambda: desktop.xdotool("search", "--name", "^Gfx test window$").stdout.split(),
+                          "the test window")[0]
+        desktop.xdotool("windowfocus", "--sync", window)
+        desktop.xdotool("key", "--window", window, "space")
+        wait_for(lambda: not desktop.xdotool("search", "--name", "^Gfx test window$").stdout.split(),
+                 "the test window to close", timeout=10)
+        dialog.press("OK")  # nothing else was changed: only the mode chosen for the test is applied
+        self.finish()
+        self.assertEqual(self.stored("Gfx"), bytes([16, 7]))
+
+    def test_a_missing_page_reports_the_failure(self):
+        dialog = self.start_on_x11({"Main.py": ""})
+        self.answer_the_question(dialog)
+        error = dialog_robot.Dialog(dialog_robot.find_alert("Graphics test", self.process.pid))
+        error.find("label", "The test failed.")
+        error.press("OK")
+        dialog.press("Cancel")
+        self.finish()
+        self.assertEqual(self.stored("Gfx"), STORED["Gfx"][1])
 
 
 class ControlsPage(DialogTestCase):

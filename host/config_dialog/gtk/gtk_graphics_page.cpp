@@ -40,13 +40,18 @@ void OnModeChanged(GtkComboBox* list, gpointer data) {
     }
 }
 
-void OnTestClicked(GtkButton*, gpointer data) {
+gboolean RunTest(gpointer data) {
     auto& view = *static_cast<DialogView*>(data);
     MessageBoxPrompts prompts(GTK_WINDOW(view.dialog));
     RunGraphicsTestFlow(view.sheet().graphics, view.sheet().texts(), prompts, [&view](int depth, bool allow3D) {
         return view.request.services.runGraphicsTest(depth, allow3D);
     });
+    return G_SOURCE_REMOVE;
 }
+
+// The test runs once the click has been handled: its boxes and window have loops of their own,
+// and a click that came as an accessibility action must be answered before they start.
+void OnTestClicked(GtkButton*, gpointer data) { g_idle_add(RunTest, data); }
 
 GtkWidget* CheckBox(int controlId, const char* text, bool checked) {
     GtkWidget* box = gtk_check_button_new_with_label(text);
