@@ -1,7 +1,7 @@
 #include <string>
 
 #include "host/config_dialog/config_dialog_launcher.h"
-#include "host/game_run.h"
+#include "host/interpreter_run.h"
 #include "platform/instance_gate.h"
 #include "platform/posix_platform.h"
 #include "platform/sdl_audio_device.h"

@@ -47,7 +47,7 @@ void ConfigDialogLauncher::show(host::AppHost& host) {
         std::fprintf(stderr, "brightmine: the settings dialog cannot be shown: %s is missing or damaged; settings left unchanged\n",
                      pluginPath.c_str());
     } else {
-        ConfigSheet sheet(host.settings, GatherSources(host));
+        ConfigSheet sheet(host.settings.game, host.settings.sound, host.settings.graphics, GatherSources(host));
         HostDialogServices services(host);
         DialogRequest request{sheet, services, resources::iconPng(), resources::aboutPng()};
         outcome = showDialog(request);

@@ -10,21 +10,21 @@ void ConfigSheet::show(Page page) {
     case Page::About:
         break;
     case Page::Controls:
-        controls.open(settings_.game, sources_.joystickNames);
+        controls.open(game_, sources_.joystickNames);
         break;
     case Page::Graphics:
-        graphics.open(settings_.graphics, sources_.displayModes, sources_.texts.modeFormat);
+        graphics.open(graphics_, sources_.displayModes, sources_.texts.modeFormat);
         break;
     case Page::Sound:
-        sound.open(settings_.sound);
+        sound.open(sound_);
         break;
     }
 }
 
 void ConfigSheet::accept() {
-    if (opened(Page::Controls)) controls.apply(settings_.game);
-    if (opened(Page::Graphics)) graphics.apply(settings_.graphics);
-    if (opened(Page::Sound)) sound.apply(settings_.sound);
+    if (opened(Page::Controls)) controls.apply(game_);
+    if (opened(Page::Graphics)) graphics.apply(graphics_);
+    if (opened(Page::Sound)) sound.apply(sound_);
 }
 
 std::string ConfigSheet::keyText(std::uint8_t code) const {

@@ -10,7 +10,7 @@
 #include "host/config_dialog/dialog_texts.h"
 #include "host/config_dialog/graphics_page.h"
 #include "host/config_dialog/sound_page.h"
-#include "host/settings.h"
+#include "core/settings_layout.h"
 #include "platform/window_system.h"
 
 namespace bm::config_dialog {
@@ -32,8 +32,9 @@ struct SheetSources {
 // is shown, and OK writes back only the pages that were shown.
 class ConfigSheet {
 public:
-    ConfigSheet(host::SettingsRecords& settings, SheetSources sources)
-        : settings_(settings), sources_(std::move(sources)) {}
+    ConfigSheet(host::GameSettings& game, host::SoundSettings& sound, host::GraphicsSettings& graphicsSettings,
+                SheetSources sources)
+        : game_(game), sound_(sound), graphics_(graphicsSettings), sources_(std::move(sources)) {}
 
     // Fills the page from the settings the first time it is shown; later calls change nothing.
     void show(Page page);
@@ -50,7 +51,9 @@ public:
     ControlsPage controls;
 
 private:
-    host::SettingsRecords& settings_;
+    host::GameSettings& game_;
+    host::SoundSettings& sound_;
+    host::GraphicsSettings& graphics_;
     SheetSources sources_;
     std::array<bool, kPageCount> opened_{};
 };

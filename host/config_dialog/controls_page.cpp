@@ -1,6 +1,6 @@
 #include "host/config_dialog/controls_page.h"
 
-#include "host/little_endian.h"
+#include "core/little_endian.h"
 
 namespace bm::config_dialog {
 

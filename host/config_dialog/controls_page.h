@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/config_dialog/key_field.h"
-#include "host/settings_layout.h"
+#include "core/settings_layout.h"
 
 namespace bm::config_dialog {
 

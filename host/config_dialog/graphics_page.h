@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/settings_layout.h"
+#include "core/settings_layout.h"
 #include "platform/window_system.h"
 
 namespace bm::config_dialog {

@@ -2,7 +2,7 @@
 #include <array>
 #include <cstdint>
 
-#include "host/settings_layout.h"
+#include "core/settings_layout.h"
 
 namespace bm::config_dialog {
 

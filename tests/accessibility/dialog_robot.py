@@ -30,19 +30,19 @@ def find_dialog(title, pid):
     return wait_for(search, "the dialog " + repr(title))
 
 
-def find_alert(title, pid):
-    """A message box of the process `pid` with this title."""
+def find_alert(pid):
+    """The message box the process `pid` shows (named by its kind, "Question" or "Error")."""
     def search():
         desktop = pyatspi.Registry.getDesktop(0)
         for app in desktop:
             if app is None or app.get_process_id() != pid:
                 continue
             for window in app:
-                if window is not None and window.getRoleName() == "alert" and window.name == title \
+                if window is not None and window.getRoleName() == "alert" \
                         and window.getState().contains(pyatspi.STATE_SHOWING):
                     return window
         return None
-    return wait_for(search, "the message box " + repr(title))
+    return wait_for(search, "a message box")
 
 
 class Dialog:

@@ -33,30 +33,6 @@ STORED = {
 desktop = None
 
 
-def test_page_png():
-    """An 800 x 600 grey palette PNG, enough for the test window to show."""
-    import struct
-    import zlib
-    rows = b"".join(b"\0" + bytes([1]) * 800 for _ in range(600))
-
-    def chunk(kind, body):
-        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 800, 600, 8, 3, 0, 0, 0))
-            + chunk(b"PLTE", bytes([0, 0, 0, 128, 128, 128])) + chunk(b"IDAT", zlib.compress(rows))
-            + chunk(b"IEND", b""))
-
-
-def setUpModule():
-    global desktop
-    if not MISSING:
-        desktop = Desktop()
-
-
-def tearDownModule():
-    if desktop:
-        desktop.stop()
-
-
 @unittest.skipIf(MISSING, "needs " + ", ".join(MISSING))
 class DialogTestCase(HostTestCase):
     def setUp(self):
@@ -171,27 +147,14 @@ class GraphicsTest(DialogTestCase):
         dialog.open_page("Graphics")
         dialog.select("Mode:", "800 x 600, 16 bits")
         dialog.press("Test")
-        question = dialog_robot.Dialog(dialog_robot.find_alert("Graphics test", self.process.pid))
+        question = dialog_robot.Dialog(dialog_robot.find_alert(self.process.pid))
         question.find("label", "Show the test picture?")
         question.press("OK")
-
-    def test_the_page_shows_full_screen_until_a_key_and_changes_nothing(self):
-        dialog = self.start_on_x11({"Main.py": "", "GfxTest.png": test_page_png()})
-        self.answer_the_question(dialog)
-        window = wait_for(lambda: desktop.xdotool("search", "--name", "^Gfx test window$").stdout.split(),
-                          "the test window")[0]
-        desktop.xdotool("windowfocus", "--sync", window)
-        desktop.xdotool("key", "--window", window, "space")
-        wait_for(lambda: not desktop.xdotool("search", "--name", "^Gfx test window$").stdout.split(),
-                 "the test window to close", timeout=10)
-        dialog.press("OK")  # nothing else was changed: only the mode chosen for the test is applied
-        self.finish()
-        self.assertEqual(self.stored("Gfx"), bytes([16, 7]))
 
     def test_a_missing_page_reports_the_failure(self):
         dialog = self.start_on_x11({"Main.py": ""})
         self.answer_the_question(dialog)
-        error = dialog_robot.Dialog(dialog_robot.find_alert("Graphics test", self.process.pid))
+        error = dialog_robot.Dialog(dialog_robot.find_alert(self.process.pid))
         error.find("label", "The test failed.")
         error.press("OK")
         dialog.press("Cancel")

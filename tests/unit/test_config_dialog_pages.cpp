@@ -4,6 +4,7 @@
 
 #include "host/config_dialog/config_sheet.h"
 #include "host/config_dialog/graphics_test_flow.h"
+#include "host/settings.h"
 #include "platform/evdev_key_table.h"
 #include "platform/virtual_keys.h"
 
@@ -259,13 +260,13 @@ TEST(ConfigSheet, OnlyOpenedPagesApplyAndOnlyOnAccept) {
     host::SettingsRecords settings = Settings();
     const host::SettingsRecords before = settings;
     {
-        ConfigSheet sheet(settings, Sources());
+        ConfigSheet sheet(settings.game, settings.sound, settings.graphics, Sources());
         sheet.show(Page::About);
         sheet.accept();  // OK on the About page alone
     }
     EXPECT_EQ(settings, before);
 
-    ConfigSheet sheet(settings, Sources());
+    ConfigSheet sheet(settings.game, settings.sound, settings.graphics, Sources());
     sheet.show(Page::Sound);
     sheet.sound.musicVolume = 5;
     sheet.graphics.windowed = true;  // a page never shown: its state is not applied
@@ -277,7 +278,7 @@ TEST(ConfigSheet, OnlyOpenedPagesApplyAndOnlyOnAccept) {
 
 TEST(ConfigSheet, ShowingAPageAgainKeepsItsEdits) {
     host::SettingsRecords settings = Settings();
-    ConfigSheet sheet(settings, Sources());
+    ConfigSheet sheet(settings.game, settings.sound, settings.graphics, Sources());
     sheet.show(Page::Graphics);
     sheet.graphics.windowed = true;
     sheet.show(Page::Sound);
@@ -289,7 +290,7 @@ TEST(ConfigSheet, ShowingAPageAgainKeepsItsEdits) {
 
 TEST(ConfigSheet, KeyTextNamesUnboundAndUnnamedKeysNone) {
     host::SettingsRecords settings = Settings();
-    ConfigSheet sheet(settings, Sources());
+    ConfigSheet sheet(settings.game, settings.sound, settings.graphics, Sources());
     EXPECT_EQ(sheet.keyText(37), "Left");
     EXPECT_EQ(sheet.keyText(kNoKey), "None");
     EXPECT_EQ(sheet.keyText(0xE8), "None");
