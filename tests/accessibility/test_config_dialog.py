@@ -33,6 +33,17 @@ STORED = {
 desktop = None
 
 
+def setUpModule():
+    global desktop
+    if not MISSING:
+        desktop = Desktop()
+
+
+def tearDownModule():
+    if desktop:
+        desktop.stop()
+
+
 @unittest.skipIf(MISSING, "needs " + ", ".join(MISSING))
 class DialogTestCase(HostTestCase):
     def setUp(self):
