@@ -68,8 +68,7 @@ void RunGameOnce(AppHost& host, platform::InstanceGate* instances) {
 
 void GameRunServices::performRun(AppHost& host) { RunGameOnce(host, instances_.get()); }
 
-// The settings dialog is not part of this build yet: the configuration mode ends after it.
-void GameRunServices::showConfigDialog(AppHost&) {}
+void GameRunServices::showConfigDialog(AppHost& host) { configDialog_(host); }
 
 std::optional<std::string> GameRunServices::restoreOtherInstance() {
     if (!instances_) return std::nullopt;

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 
 #include "host/process_entry.h"
@@ -9,7 +10,10 @@ namespace bm::host {
 // The run loop's services in the real executable.
 class GameRunServices : public RunServices {
 public:
-    explicit GameRunServices(std::unique_ptr<platform::InstanceGate> instances) : instances_(std::move(instances)) {}
+    // `configDialog` shows the settings dialog; it lives outside the host's logic, so that only
+    // the executable depends on the toolkit's loader.
+    GameRunServices(std::unique_ptr<platform::InstanceGate> instances, std::function<void(AppHost&)> configDialog)
+        : instances_(std::move(instances)), configDialog_(std::move(configDialog)) {}
 
     void performRun(AppHost& host) override;
     void showConfigDialog(AppHost& host) override;
@@ -17,6 +21,7 @@ public:
 
 private:
     std::unique_ptr<platform::InstanceGate> instances_;
+    std::function<void(AppHost&)> configDialog_;
 };
 
 // One run with a fresh interpreter and fresh host modules: start, "import Main", finalize.

@@ -1,10 +1,13 @@
 #include <string>
 
+#include "host/config_dialog/config_dialog_launcher.h"
 #include "host/interpreter_run.h"
 #include "platform/instance_gate.h"
 #include "platform/posix_platform.h"
 #include "platform/sdl_audio_device.h"
 #include "platform/sdl_window_system.h"
+#include "resources/embedded_pictures.h"
+#include "resources/icon_image.h"
 
 namespace {
 
@@ -21,9 +24,12 @@ std::string JoinArguments(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bm::platform::PosixPlatform platform(bm::platform::MakeSdlWindowSystem());
+    auto icon = bm::resources::DecodePngRgba(bm::resources::iconPng());
+    bm::platform::PosixPlatform platform(bm::platform::MakeSdlWindowSystem(icon ? std::move(*icon) : bm::platform::IconImage{}));
     bm::host::AppHost host(platform);
     host.soundEngine.setAudioDevices(bm::platform::MakeSdlAudioDevice);
-    bm::host::GameRunServices services(bm::platform::MakeSocketInstanceGate(bm::platform::InstanceSocketFolder()));
+    bm::config_dialog::ConfigDialogLauncher configDialog;
+    bm::host::GameRunServices services(bm::platform::MakeSocketInstanceGate(bm::platform::InstanceSocketFolder()),
+                                       [&configDialog](bm::host::AppHost& shown) { configDialog.show(shown); });
     return bm::host::ProcessEntry(host, JoinArguments(argc, argv), services);
 }

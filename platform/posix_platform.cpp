@@ -71,6 +71,9 @@ public:
     std::unique_ptr<GameWindow> createWindow(bool) override { return nullptr; }
     unsigned joystickCount() override { return 0; }
     std::unique_ptr<Joystick> openJoystick(unsigned) override { return nullptr; }
+    std::optional<std::string> joystickName(unsigned) override { return std::nullopt; }
+    std::string keyName(std::uint8_t) override { return {}; }
+    std::unique_ptr<GameWindow> createTestWindow() override { return nullptr; }
     std::unique_ptr<FramePresenter> createFramePresenter() override { return nullptr; }
 };
 

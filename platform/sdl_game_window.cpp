@@ -12,24 +12,22 @@ namespace bm::platform {
 
 namespace {
 
-constexpr const char* kWindowTitle = "Bright Mine";
-
 // The accelerated backend needs an OpenGL-capable window; drivers without OpenGL (the headless
 // ones) still get a plain window for the blit backend.
-SDL_Window* CreateSdlWindow(std::uint32_t flags) {
+SDL_Window* CreateSdlWindow(const char* title, std::uint32_t flags) {
     for (std::uint32_t extra : {std::uint32_t{SDL_WINDOW_OPENGL}, std::uint32_t{0}}) {
-        SDL_Window* window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+        SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                               kClientWidth, kClientHeight, flags | extra);
         if (window) return window;
     }
     return nullptr;
 }
 
-SDL_Window* CreateFullScreenWindow() {
+SDL_Window* CreateFullScreenWindow(const char* title) {
     std::optional<SDL_DisplayMode> mode = FindDisplayMode(kClientWidth, kClientHeight);
-    if (!mode) return CreateSdlWindow(SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (!mode) return CreateSdlWindow(title, SDL_WINDOW_FULLSCREEN_DESKTOP);
     // Hidden until the mode is chosen, so the display switches once, straight to this mode.
-    SDL_Window* window = CreateSdlWindow(SDL_WINDOW_FULLSCREEN | SDL_WINDOW_HIDDEN);
+    SDL_Window* window = CreateSdlWindow(title, SDL_WINDOW_FULLSCREEN | SDL_WINDOW_HIDDEN);
     if (!window) return nullptr;
     SDL_SetWindowDisplayMode(window, &*mode);
     SDL_ShowWindow(window);
@@ -45,10 +43,11 @@ bool DriverHasDesktopPointer() {
 
 }  // namespace
 
-std::unique_ptr<SdlGameWindow> SdlGameWindow::Create(std::shared_ptr<SdlSubsystem> video, bool fullScreen) {
+std::unique_ptr<SdlGameWindow> SdlGameWindow::Create(std::shared_ptr<SdlSubsystem> video, bool fullScreen,
+                                                     const char* title) {
     if (!video) return nullptr;
     // Not resizable, so window managers offer no sizing border and no maximize button.
-    SDL_Window* window = fullScreen ? CreateFullScreenWindow() : CreateSdlWindow(SDL_WINDOW_SHOWN);
+    SDL_Window* window = fullScreen ? CreateFullScreenWindow(title) : CreateSdlWindow(title, SDL_WINDOW_SHOWN);
     if (!window) return nullptr;
     return std::unique_ptr<SdlGameWindow>(new SdlGameWindow(std::move(video), window));
 }

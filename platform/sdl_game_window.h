@@ -12,6 +12,8 @@
 
 namespace bm::platform {
 
+inline constexpr const char* kGameWindowTitle = "Bright Mine";
+
 // The game window as an SDL window titled "Bright Mine". While it exists no cursor is shown,
 // the screen saver is held off and text input is off; all three are given back when it goes.
 class SdlGameWindow final : public GameWindow {
@@ -19,7 +21,8 @@ public:
     // Windowed: 800 x 600, centred, with a caption, not resizable. Full screen: an 800 x 600
     // display mode when the display offers one, else the desktop's own mode with the frame
     // scaled to fit. Null when SDL cannot make the window.
-    static std::unique_ptr<SdlGameWindow> Create(std::shared_ptr<SdlSubsystem> video, bool fullScreen);
+    static std::unique_ptr<SdlGameWindow> Create(std::shared_ptr<SdlSubsystem> video, bool fullScreen,
+                                                 const char* title = kGameWindowTitle);
     ~SdlGameWindow() override;
     SdlGameWindow(const SdlGameWindow&) = delete;
     SdlGameWindow& operator=(const SdlGameWindow&) = delete;

@@ -1,5 +1,6 @@
 #include "platform/sdl_key_table.h"
 
+#include <SDL_keyboard.h>
 #include <SDL_scancode.h>
 
 #include <array>
@@ -96,6 +97,15 @@ constexpr std::array<std::uint8_t, SDL_NUM_SCANCODES> kVirtualKeyOfScancode = Bu
 std::uint8_t ScancodeToVirtualKey(int sdlScancode) {
     if (sdlScancode < 0 || sdlScancode >= SDL_NUM_SCANCODES) return 0;
     return kVirtualKeyOfScancode[static_cast<std::size_t>(sdlScancode)];
+}
+
+std::string VirtualKeyName(std::uint8_t virtualKey) {
+    if (virtualKey == 0) return {};
+    for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode) {
+        if (kVirtualKeyOfScancode[static_cast<std::size_t>(scancode)] == virtualKey)
+            return SDL_GetScancodeName(static_cast<SDL_Scancode>(scancode));
+    }
+    return {};
 }
 
 }  // namespace bm::platform

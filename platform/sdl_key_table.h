@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace bm::platform {
 
@@ -7,5 +8,9 @@ namespace bm::platform {
 // it (so a key types the same VK code whatever layout the desktop uses); 0 for keys without one
 // and for numbers that are no scancode.
 std::uint8_t ScancodeToVirtualKey(int sdlScancode);
+
+// SDL's name of the first scancode that types this virtual key ("Left", "Space", "A"); empty
+// when no scancode does.
+std::string VirtualKeyName(std::uint8_t virtualKey);
 
 }  // namespace bm::platform

@@ -8,6 +8,7 @@
 #include "platform/sdl_frame_presenter.h"
 #include "platform/sdl_game_window.h"
 #include "platform/sdl_joystick.h"
+#include "platform/sdl_key_table.h"
 #include "platform/sdl_subsystem.h"
 #include "platform/video_driver_choice.h"
 
@@ -15,15 +16,32 @@ namespace bm::platform {
 
 namespace {
 
+constexpr const char* kTestWindowTitle = "Gfx test window";
+
 class SdlWindowSystem final : public WindowSystem {
 public:
+    explicit SdlWindowSystem(IconImage icon) : icon_(std::move(icon)) {}
+
     std::optional<DisplayMode> desktopMode() override {
         if (!video()) return std::nullopt;
         return DesktopDisplayMode();
     }
 
     std::unique_ptr<GameWindow> createWindow(bool fullScreen) override {
-        return SdlGameWindow::Create(video(), fullScreen);
+        return withIcon(SdlGameWindow::Create(video(), fullScreen));
+    }
+
+    std::unique_ptr<GameWindow> createTestWindow() override {
+        return withIcon(SdlGameWindow::Create(video(), true, kTestWindowTitle));
+    }
+
+    std::string keyName(std::uint8_t virtualKey) override { return VirtualKeyName(virtualKey); }
+
+    std::optional<std::string> joystickName(unsigned device) override {
+        if (device >= joystickCount()) return std::nullopt;
+        const char* name = SDL_JoystickNameForIndex(static_cast<int>(device));
+        if (!name) return std::nullopt;
+        return std::string(name);
     }
 
     unsigned joystickCount() override {
@@ -41,6 +59,18 @@ public:
     std::unique_ptr<FramePresenter> createFramePresenter() override { return MakeSdlFramePresenter(); }
 
 private:
+    std::unique_ptr<GameWindow> withIcon(std::unique_ptr<SdlGameWindow> window) {
+        if (window && !icon_.rgba.empty()) {
+            SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+                icon_.rgba.data(), icon_.width, icon_.height, 32, icon_.width * 4, SDL_PIXELFORMAT_RGBA32);
+            if (surface) {
+                SDL_SetWindowIcon(static_cast<SDL_Window*>(window->nativeHandle()), surface);
+                SDL_FreeSurface(surface);
+            }
+        }
+        return window;
+    }
+
     std::shared_ptr<SdlSubsystem> video() {
         if (!videoTried_) {
             videoTried_ = true;
@@ -76,10 +106,13 @@ private:
     bool joysticksTried_ = false;
     std::shared_ptr<SdlSubsystem> video_;
     std::shared_ptr<SdlSubsystem> joysticks_;
+    IconImage icon_;
 };
 
 }  // namespace
 
-std::unique_ptr<WindowSystem> MakeSdlWindowSystem() { return std::make_unique<SdlWindowSystem>(); }
+std::unique_ptr<WindowSystem> MakeSdlWindowSystem(IconImage icon) {
+    return std::make_unique<SdlWindowSystem>(std::move(icon));
+}
 
 }  // namespace bm::platform

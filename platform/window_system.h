@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/frame_presenter.h"
 
@@ -31,6 +33,13 @@ struct WindowMessage {
     int button = 0;
     bool minimized = false;
     bool operator==(const WindowMessage&) const = default;
+};
+
+// A window icon: width x height pixels of 8-bit red, green, blue and alpha, rows top down.
+struct IconImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
 };
 
 struct DisplayMode {
@@ -89,6 +98,14 @@ public:
     virtual unsigned joystickCount() = 0;
     // Null when the device is missing or does not answer.
     virtual std::unique_ptr<Joystick> openJoystick(unsigned device) = 0;
+    // The device's product name; nothing when it cannot be read.
+    virtual std::optional<std::string> joystickName(unsigned device) = 0;
+    // The name the desktop gives the key at this virtual key's place; empty for keys it cannot
+    // name.
+    virtual std::string keyName(std::uint8_t virtualKey) = 0;
+    // The settings dialog's graphics test window: full screen, titled "Gfx test window", with
+    // the same message handling as the game window. Null when it cannot be made.
+    virtual std::unique_ptr<GameWindow> createTestWindow() = 0;
     // A presenter not yet opened on any window.
     virtual std::unique_ptr<FramePresenter> createFramePresenter() = 0;
 };

@@ -221,6 +221,10 @@ class Game:
             App.Break()
         elif code == ord("L"):
             self.next_language()
+        elif code == ord("O"):
+            # The settings dialog opens between this run and the next; the new run starts with
+            # what the player chose there.
+            App.Restart(App.RstCfg)
         elif code in (App.VK_LEFT, App.VK_RIGHT):
             self.start_level = max(1, min(9, self.start_level + (1 if code == App.VK_RIGHT else -1)))
             App.RCfgIntSet("StartLevel", self.start_level)

@@ -84,6 +84,7 @@ class Screen:
         right = 380 + (self.font.TextOutRectGet(language)[2] + 1) // 2
         self.flag.RectOut(right + 12, 306, right + 12 + self.flag.SizeX, 306 + self.flag.SizeY, 0, 0, 0)
         self.centred(self.font, text("TableTitle"), 380)
+        self.centred(self.font, text("OptionsEntry"), 570)
         for place, (name, score) in enumerate(App.HScoreGet()):
             y = 412 + 28 * place
             self.font.TextOutRight("%d." % (place + 1), 300, y)

@@ -1,5 +1,7 @@
 #include "platform/fake/fake_window_system.h"
 
+#include <cstdio>
+
 namespace bm::platform {
 
 namespace {
@@ -58,6 +60,23 @@ std::unique_ptr<GameWindow> FakeWindowSystem::createWindow(bool fullScreen) {
     window.exists = true;
     window.fullScreen = fullScreen;
     return std::make_unique<FakeWindow>(*this);
+}
+
+std::optional<std::string> FakeWindowSystem::joystickName(unsigned device) {
+    if (device >= joysticks.size()) return std::nullopt;
+    return joysticks[device].name;
+}
+
+std::string FakeWindowSystem::keyName(std::uint8_t virtualKey) {
+    char name[8];
+    std::snprintf(name, sizeof name, "Key%02X", virtualKey);
+    return name;
+}
+
+std::unique_ptr<GameWindow> FakeWindowSystem::createTestWindow() {
+    std::unique_ptr<GameWindow> created = createWindow(true);
+    if (created) ++testWindowsCreated;
+    return created;
 }
 
 std::unique_ptr<Joystick> FakeWindowSystem::openJoystick(unsigned device) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <deque>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/fake/fake_frame_presenter.h"
@@ -24,6 +25,7 @@ struct FakeWindowRecord {
 };
 
 struct FakeJoystickRecord {
+    std::optional<std::string> name = "Fake pad";
     std::optional<JoystickPosition> position = JoystickPosition{};
     JoystickCaps caps{0, 65535, 0, 65535, 0, 65535};
 };
@@ -36,6 +38,11 @@ public:
     std::unique_ptr<GameWindow> createWindow(bool fullScreen) override;
     unsigned joystickCount() override { return static_cast<unsigned>(joysticks.size()); }
     std::unique_ptr<Joystick> openJoystick(unsigned device) override;
+    std::optional<std::string> joystickName(unsigned device) override;
+    // "Key" and the code in hex, so tests see which code a name stands for.
+    std::string keyName(std::uint8_t virtualKey) override;
+    // Made like a full-screen game window; the count tells the tests it was the test window.
+    std::unique_ptr<GameWindow> createTestWindow() override;
     std::unique_ptr<FramePresenter> createFramePresenter() override {
         return std::make_unique<FakeFramePresenter>(presenter);
     }
@@ -44,6 +51,7 @@ public:
 
     std::optional<DisplayMode> desktop = DisplayMode{1920, 1080, 32};
     bool windowsFail = false;
+    int testWindowsCreated = 0;
     FakeWindowRecord window;
     FakePresenterRecord presenter;
     std::vector<FakeJoystickRecord> joysticks;

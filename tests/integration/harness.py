@@ -10,6 +10,8 @@ BIN_DIR = os.environ.get("BM_BIN_DIR", os.path.join(os.path.dirname(__file__), "
 STGTOOL = os.path.join(BIN_DIR, "stgtool")
 STRTOOL = os.path.join(BIN_DIR, "strtool")
 HOST = os.path.join(BIN_DIR, "brightmine")
+# The settings dialog's plugin, which the executable loads from its own folder.
+DIALOG_PLUGIN = os.path.join(BIN_DIR, "ConfigDialog.so")
 REG_KEY = "HKEY_CURRENT_USER\\SOFTWARE\\Kestrelworks\\Brightmine"
 DEFAULT_STRINGS = "key\teng\tdeu\nHello\tHello\tHallo\n"
 
@@ -29,6 +31,7 @@ class GameFolder:
         os.makedirs(self.game)
         os.makedirs(self.sources)
         shutil.copy2(HOST, self.game)
+        shutil.copy2(DIALOG_PLUGIN, self.game)
 
     @property
     def reg_file(self):
@@ -69,7 +72,9 @@ class GameFolder:
         self.archive("Brightmine.stg", files, strings=self.strings_bin(table))
 
     def env(self):
-        env = {k: v for k, v in os.environ.items() if not k.startswith("XDG_")}
+        # No display unless a test brings its own: the settings dialog then says so and goes on.
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith("XDG_") and k not in ("DISPLAY", "WAYLAND_DISPLAY")}
         env.update(
             XDG_CONFIG_HOME=self.config,
             XDG_CONFIG_DIRS=os.path.join(self.root, "etc"),

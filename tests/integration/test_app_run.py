@@ -96,7 +96,9 @@ class RestartCodes(HostTestCase):
     def runs_for(self, codes):
         f = self.folder
         f.product({"Main.py": "CODES = %r\n" % (codes,) + RUN_COUNTER})
-        self.assertRan(f.run(), "")
+        # Code 0 shows the settings dialog between the runs; without a display it only says so.
+        said = "brightmine: no display to show the settings dialog on; settings left unchanged\n"
+        self.assertRan(f.run(), "", said * codes.count(0))
         with open(os.path.join(f.root, "data", "Tallowgate", "Brightmine", "runs")) as log:
             return [int(line) for line in log.read().split()]
 

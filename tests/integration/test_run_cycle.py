@@ -92,12 +92,15 @@ class CommandLine(HostTestCase):
     def test_configuration_switch_skips_the_game(self):
         f = self.folder
         f.product({"Main.py": "print('game ran')\n"})
-        cases = [(["/c"], ""), (["-C"], ""), (["\\c"], ""), (["/config"], ""), (["-c", "extra"], ""),
-                 (["c"], "game ran\n"), ([" /c"], "game ran\n"), (["/"], "game ran\n"), ([], "game ran\n"),
-                 (["/x"], "game ran\n")]
-        for args, expected in cases:
+        # Without a display the dialog only says so; the game does not run either way.
+        no_display = "brightmine: no display to show the settings dialog on; settings left unchanged\n"
+        cases = [(["/c"], "", no_display), (["-C"], "", no_display), (["\\c"], "", no_display),
+                 (["/config"], "", no_display), (["-c", "extra"], "", no_display),
+                 (["c"], "game ran\n", ""), ([" /c"], "game ran\n", ""), (["/"], "game ran\n", ""),
+                 ([], "game ran\n", ""), (["/x"], "game ran\n", "")]
+        for args, expected, said in cases:
             with self.subTest(args=args):
-                self.assertRan(f.run(*args), expected)
+                self.assertRan(f.run(*args), expected, said)
         self.assertTrue(os.path.exists(f.reg_file))
 
 

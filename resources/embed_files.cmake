@@ -1,0 +1,12 @@
+# Writes OUTPUT: a C++ source with one byte array per input file, named after the file's stem.
+set(text "// Made at build time from resources/*.png; do not edit.\n#include \"resources/embedded_pictures.h\"\n\nnamespace bm::resources {\n\n")
+foreach(input ${INPUTS})
+  get_filename_component(stem ${input} NAME_WE)
+  file(READ ${input} hex HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(REGEX REPLACE "(0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,)" "\\1\n    " bytes "${bytes}")
+  string(APPEND text "namespace {\nconstexpr std::uint8_t k_${stem}[] = {\n    ${bytes}};\n}  // namespace\n\n")
+  string(APPEND text "std::span<const std::uint8_t> ${stem}Png() { return k_${stem}; }\n\n")
+endforeach()
+string(APPEND text "}  // namespace bm::resources\n")
+file(WRITE ${OUTPUT} "${text}")
