@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/script_args.h"
+#include "core/script_module.h"
 #include "core/storage.h"
 
 namespace bm::gamelib {
@@ -118,10 +119,9 @@ PyModuleDef kModule = {
 }  // namespace
 
 PyObject* CreateStrHostModule(host::Storage& storage) {
-    PyObject* module = PyModule_Create(&kModule);
-    if (!module) return nullptr;
-    static_cast<StrHostState*>(PyModule_GetState(module))->storage = &storage;
-    return module;
+    return host::MakeScriptModule(kModule, [&storage](PyObject* module) {
+        static_cast<StrHostState*>(PyModule_GetState(module))->storage = &storage;
+    });
 }
 
 }  // namespace bm::gamelib

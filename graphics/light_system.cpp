@@ -24,31 +24,31 @@ LightRgb Interpolated(const LightRecord& light) {
 
 }  // namespace
 
-LightRecord* LightSystem::add(const LightSpec& spec, std::uint8_t kind) {
+LightRecord* LightSystem::add(const LightParameters& parameters, std::uint8_t kind) {
     LightRecord* light = pool_.take();
     if (!light) return nullptr;
-    light->x = spec.x;
-    light->y = spec.y;
-    light->vx = spec.vx;
-    light->vy = spec.vy;
-    light->ax = spec.ax;
-    light->ay = spec.ay;
-    light->halfWidth = static_cast<float>((spec.width >> 1) & 127);
-    light->halfHeight = static_cast<float>((spec.height >> 1) & 127);
+    light->x = parameters.x;
+    light->y = parameters.y;
+    light->vx = parameters.vx;
+    light->vy = parameters.vy;
+    light->ax = parameters.ax;
+    light->ay = parameters.ay;
+    light->halfWidth = static_cast<float>((parameters.width >> 1) & 127);
+    light->halfHeight = static_cast<float>((parameters.height >> 1) & 127);
     light->kind = kind;
-    light->duration = spec.duration;
-    light->start = RgbOf(spec.start);
-    light->end = RgbOf(spec.end);
+    light->duration = parameters.duration;
+    light->start = RgbOf(parameters.start);
+    light->end = RgbOf(parameters.end);
     light->next = head_;
     if (head_) head_->prev = light;
     head_ = light;
     return light;
 }
 
-bool LightSystem::addFading(const LightSpec& spec) { return add(spec, 0) != nullptr; }
+bool LightSystem::addFading(const LightParameters& parameters) { return add(parameters, 0) != nullptr; }
 
-bool LightSystem::addBlinking(const LightSpec& spec, std::uint16_t offTime, std::uint16_t onTime) {
-    LightRecord* light = add(spec, 1);
+bool LightSystem::addBlinking(const LightParameters& parameters, std::uint16_t offTime, std::uint16_t onTime) {
+    LightRecord* light = add(parameters, 1);
     if (!light) return false;
     light->blinkOff = offTime;
     light->blinkOn = onTime;

@@ -25,7 +25,7 @@ struct LightRecord {
 };
 
 // What scripts give for a new light; sizes are bytes whose half (7 bits) is kept.
-struct LightSpec {
+struct LightParameters {
     std::uint16_t duration = 0;
     RgbaValue start = 0;
     RgbaValue end = 0;
@@ -52,8 +52,8 @@ public:
     LightSystem& operator=(const LightSystem&) = delete;
     ~LightSystem() { flushAll(); }
 
-    bool addFading(const LightSpec& spec);
-    bool addBlinking(const LightSpec& spec, std::uint16_t offTime, std::uint16_t onTime);
+    bool addFading(const LightParameters& parameters);
+    bool addBlinking(const LightParameters& parameters, std::uint16_t offTime, std::uint16_t onTime);
     void cycle(std::int32_t dt);
     void render(const LightFill& fill) const;
     void flushAll();
@@ -67,7 +67,7 @@ private:
     static bool test(const std::array<std::uint32_t, 240>& bits, int n) { return (bits[n / 32] >> (n % 32)) & 1u; }
     static void set(std::array<std::uint32_t, 240>& bits, int n) { bits[n / 32] |= 1u << (n % 32); }
 
-    LightRecord* add(const LightSpec& spec, std::uint8_t kind);
+    LightRecord* add(const LightParameters& parameters, std::uint8_t kind);
     // False when the light is done and must go.
     bool advance(LightRecord& light, std::int32_t dt, LightRgb& colour) const;
     void paint(const LightRecord& light, const LightRgb& colour);

@@ -28,7 +28,8 @@ struct AppHost {
         : platform(platformLayer),
           settings(SettingsRecords::Defaults(platformLayer.userName())),
           randomState(platformLayer.clockMs()),
-          soundEngine(sound::DriverEnvironment{nullptr, [this] { return window.frameClock; }}, sound::OutputDriverTable()) {}
+          soundEngine(sound::DriverEnvironment{nullptr, [this] { return window.frameClock; }},
+                      sound::OutputDriverTable()) {}
 
     platform::Platform& platform;
     Storage storage;

@@ -2,25 +2,65 @@
 
 #include <utility>
 
+#include "core/script_module.h"
+#include "core/settings_layout.h"
+#include "host/app_host.h"
 #include "host/app_module_state.h"
 #include "host/prof_timer_type.h"
+#include "host/score_record.h"
+#include "platform/virtual_keys.h"
 
 namespace bm::host {
 
 namespace {
 
+// The names scripts know, taken from the host's own enumerations so that the two cannot drift.
 constexpr std::pair<const char*, long> kConstants[] = {
-    {"RstCfg", 0},         {"RstNone", 2},
-    {"CtrlMouseLeft", 0},  {"CtrlMouseRight", 1}, {"CtrlMouseMid", 2},
-    {"CtrlKeyLeft", 0},    {"CtrlKeyRight", 1},   {"CtrlKeyTop", 2},    {"CtrlKeyBottom", 3}, {"CtrlKeyFire", 4},
-    {"CtrlJoyLeft", 0},    {"CtrlJoyTop", 1},     {"CtrlJoyRight", 2},  {"CtrlJoyBottom", 3}, {"CtrlJoyFire", 4},
-    {"HScoreNumb", 5},     {"HScoreNameLen", 7},
-    {"VK_BACK", 8},        {"VK_TAB", 9},         {"VK_RETURN", 13},    {"VK_SHIFT", 16},     {"VK_CONTROL", 17},
-    {"VK_MENU", 18},       {"VK_PAUSE", 19},      {"VK_ESCAPE", 27},    {"VK_SPACE", 32},     {"VK_END", 35},
-    {"VK_HOME", 36},       {"VK_LEFT", 37},       {"VK_UP", 38},        {"VK_RIGHT", 39},     {"VK_DOWN", 40},
-    {"VK_DELETE", 46},     {"VK_F1", 112},        {"VK_F2", 113},       {"VK_F3", 114},       {"VK_F4", 115},
-    {"VK_F5", 116},        {"VK_F6", 117},        {"VK_F7", 118},       {"VK_F8", 119},       {"VK_F9", 120},
-    {"VK_F10", 121},       {"VK_F11", 122},       {"VK_F12", 123},
+    {"RstCfg", RstCfg},
+    {"RstNone", RstNone},
+    {"CtrlMouseLeft", MouseButtonLeft},
+    {"CtrlMouseRight", MouseButtonRight},
+    {"CtrlMouseMid", MouseButtonMiddle},
+    {"CtrlKeyLeft", CtrlKeyLeft},
+    {"CtrlKeyRight", CtrlKeyRight},
+    {"CtrlKeyTop", CtrlKeyTop},
+    {"CtrlKeyBottom", CtrlKeyBottom},
+    {"CtrlKeyFire", CtrlKeyFire},
+    {"CtrlJoyLeft", CtrlJoyLeft},
+    {"CtrlJoyTop", CtrlJoyTop},
+    {"CtrlJoyRight", CtrlJoyRight},
+    {"CtrlJoyBottom", CtrlJoyBottom},
+    {"CtrlJoyFire", CtrlJoyFire},
+    {"HScoreNumb", kScoreEntryCount},
+    {"HScoreNameLen", kScoreTypedNameLength},
+    {"VK_BACK", platform::VK_BACK},
+    {"VK_TAB", platform::VK_TAB},
+    {"VK_RETURN", platform::VK_RETURN},
+    {"VK_SHIFT", platform::VK_SHIFT},
+    {"VK_CONTROL", platform::VK_CONTROL},
+    {"VK_MENU", platform::VK_MENU},
+    {"VK_PAUSE", platform::VK_PAUSE},
+    {"VK_ESCAPE", platform::VK_ESCAPE},
+    {"VK_SPACE", platform::VK_SPACE},
+    {"VK_END", platform::VK_END},
+    {"VK_HOME", platform::VK_HOME},
+    {"VK_LEFT", platform::VK_LEFT},
+    {"VK_UP", platform::VK_UP},
+    {"VK_RIGHT", platform::VK_RIGHT},
+    {"VK_DOWN", platform::VK_DOWN},
+    {"VK_DELETE", platform::VK_DELETE},
+    {"VK_F1", platform::VK_F1},
+    {"VK_F2", platform::VK_F1 + 1},
+    {"VK_F3", platform::VK_F1 + 2},
+    {"VK_F4", platform::VK_F1 + 3},
+    {"VK_F5", platform::VK_F1 + 4},
+    {"VK_F6", platform::VK_F1 + 5},
+    {"VK_F7", platform::VK_F1 + 6},
+    {"VK_F8", platform::VK_F1 + 7},
+    {"VK_F9", platform::VK_F1 + 8},
+    {"VK_F10", platform::VK_F1 + 9},
+    {"VK_F11", platform::VK_F1 + 10},
+    {"VK_F12", platform::VK_F1 + 11},
 };
 
 int AppTraverse(PyObject* module, visitproc visit, void* arg) {
@@ -48,21 +88,21 @@ bool AddContents(PyObject* module) {
     return PyModule_AddObjectRef(module, "ProfTimerType", timerType) == 0;
 }
 
+int Exec(PyObject* module) { return AddContents(module) ? 0 : -1; }
+
+PyModuleDef_Slot kSlots[] = {
+    {Py_mod_exec, reinterpret_cast<void*>(Exec)},
+    {0, nullptr},
+};
+
 }  // namespace
 
 PyModuleDef kAppModuleDef = {
-    PyModuleDef_HEAD_INIT, "App", nullptr, sizeof(AppModuleState), nullptr, nullptr, AppTraverse, AppClear, AppFree,
+    PyModuleDef_HEAD_INIT, "App", nullptr, sizeof(AppModuleState), nullptr, kSlots, AppTraverse, AppClear, AppFree,
 };
 
 PyObject* CreateAppModule(AppHost& host) {
-    PyObject* module = PyModule_Create(&kAppModuleDef);
-    if (!module) return nullptr;
-    AppStateOf(module).host = &host;
-    if (!AddContents(module)) {
-        Py_DECREF(module);
-        return nullptr;
-    }
-    return module;
+    return MakeScriptModule(kAppModuleDef, [&host](PyObject* module) { AppStateOf(module).host = &host; });
 }
 
 }  // namespace bm::host

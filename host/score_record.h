@@ -11,6 +11,8 @@ namespace bm::host {
 inline constexpr std::size_t kScoreRecordSize = 72;
 inline constexpr std::size_t kScoreEntryCount = 5;
 inline constexpr std::size_t kScoreNameSize = 8;
+// The longest name the scripts let a player type (HScoreNameLen), one short of the stored field.
+inline constexpr std::size_t kScoreTypedNameLength = 7;
 inline constexpr std::size_t kScoreEntrySize = 12;
 inline constexpr std::size_t kScoreLastNameOffset = 60;
 inline constexpr std::size_t kScoreReservedOffset = 68;

@@ -18,11 +18,18 @@ enum RunFlag : std::uint32_t {
     RunFlagMinimized = 1u << 5,
 };
 
+// The mouse buttons as messages and scripts number them.
+enum MouseButton : int {
+    MouseButtonLeft = 0,
+    MouseButtonRight = 1,
+    MouseButtonMiddle = 2,
+};
+
 struct InputState {
     std::bitset<256> keys;
     std::int32_t mouseX = 0;
     std::int32_t mouseY = 0;
-    std::uint8_t buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
+    std::uint8_t buttons = 0;  // bit n for MouseButton n
 };
 
 struct JoystickState {

@@ -28,27 +28,27 @@ void LightDealloc(PyObject* self) {
 
 PyObject* AddTime(PyObject* self, PyObject* args) {
     std::uint32_t duration = 0;
-    LightSpec spec;
+    LightParameters light;
     if (!host::ParseScriptArgs(args, "lllbbff|ffff:light add time",
-                               {&duration, &spec.start, &spec.end, &spec.width, &spec.height, &spec.x, &spec.y, &spec.vx,
-                                &spec.vy, &spec.ax, &spec.ay}))
+                               {&duration, &light.start, &light.end, &light.width, &light.height, &light.x, &light.y,
+                                &light.vx, &light.vy, &light.ax, &light.ay}))
         return nullptr;
-    spec.duration = static_cast<std::uint16_t>(duration);
-    if (!LightsOf(self).addFading(spec)) return PyErr_NoMemory();
+    light.duration = static_cast<std::uint16_t>(duration);
+    if (!LightsOf(self).addFading(light)) return PyErr_NoMemory();
     Py_RETURN_NONE;
 }
 
 PyObject* AddFTime(PyObject* self, PyObject* args) {
     std::uint32_t duration = 0;
-    LightSpec spec;
+    LightParameters light;
     std::int16_t offTime = 0;
     std::int16_t onTime = 0;
     if (!host::ParseScriptArgs(args, "lllbbhhff|ffff:light add time",
-                               {&duration, &spec.start, &spec.end, &spec.width, &spec.height, &offTime, &onTime,
-                                &spec.x, &spec.y, &spec.vx, &spec.vy, &spec.ax, &spec.ay}))
+                               {&duration, &light.start, &light.end, &light.width, &light.height, &offTime, &onTime,
+                                &light.x, &light.y, &light.vx, &light.vy, &light.ax, &light.ay}))
         return nullptr;
-    spec.duration = static_cast<std::uint16_t>(duration);
-    if (!LightsOf(self).addBlinking(spec, static_cast<std::uint16_t>(offTime), static_cast<std::uint16_t>(onTime)))
+    light.duration = static_cast<std::uint16_t>(duration);
+    if (!LightsOf(self).addBlinking(light, static_cast<std::uint16_t>(offTime), static_cast<std::uint16_t>(onTime)))
         return PyErr_NoMemory();
     Py_RETURN_NONE;
 }
@@ -64,7 +64,8 @@ PyObject* Cycle(PyObject* self, PyObject* args) {
 PyObject* Render(PyObject* self, PyObject*) {
     PyObject* module = PyType_GetModuleByDef(Py_TYPE(self), &kDDrawModuleDef);
     if (!module) return nullptr;
-    if (LightIsPresent(*static_cast<DDrawState*>(PyModule_GetState(module)))) LightsOf(self).render([](const ClipRect&, const std::array<RgbaValue, 4>&) {});
+    if (LightIsPresent(*static_cast<DDrawState*>(PyModule_GetState(module))))
+        LightsOf(self).render([](const ClipRect&, const std::array<RgbaValue, 4>&) {});
     Py_RETURN_NONE;
 }
 

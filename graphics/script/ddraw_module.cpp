@@ -1,8 +1,9 @@
 #include "graphics/script/ddraw_module.h"
 
-#include <cstring>
+#include <string>
 
 #include "core/script_format.h"
+#include "core/script_module.h"
 #include "graphics/ddraw_page.h"
 #include "graphics/page_blit.h"
 #include "graphics/script/ddraw_objects.h"
@@ -12,7 +13,19 @@ namespace bm::graphics {
 
 namespace {
 
-DDrawState& StateOf(PyObject* module) { return *static_cast<DDrawState*>(PyModule_GetState(module)); }
+using TypeEntry = host::ModuleType<DDrawState, PyObject>;
+
+// The type fields of the state, in the order the types are readied.
+constexpr TypeEntry kTypes[] = {
+    {&kDDrawPageTypeSpec, &DDrawState::pageType},
+    {&kDDrawAnimTypeSpec, &DDrawState::animType},
+    {&kPartsTypeSpec, &DDrawState::partsType},
+    {&kDDrawLightTypeSpec, &DDrawState::lightType},
+};
+
+using Types = host::ModuleTypeTable<kTypes>;
+
+DDrawState& StateOf(PyObject* module) { return *Types::StateOf(module); }
 
 struct IntConstant {
     const char* name;
@@ -95,72 +108,35 @@ PyMethodDef kFunctions[] = {
     {nullptr, nullptr, 0, nullptr},
 };
 
-// The type fields of the state, in the order the types are readied.
-struct TypeEntry {
-    PyType_Spec* spec;
-    PyObject* DDrawState::*field;
-};
-
-constexpr TypeEntry kTypes[] = {
-    {&kDDrawPageTypeSpec, &DDrawState::pageType},
-    {&kDDrawAnimTypeSpec, &DDrawState::animType},
-    {&kPartsTypeSpec, &DDrawState::partsType},
-    {&kDDrawLightTypeSpec, &DDrawState::lightType},
-};
-
-int ModuleTraverse(PyObject* module, visitproc visit, void* arg) {
-    auto* state = static_cast<DDrawState*>(PyModule_GetState(module));
-    if (!state) return 0;
-    for (const TypeEntry& entry : kTypes) Py_VISIT(state->*entry.field);
-    return 0;
-}
-
-int ModuleClear(PyObject* module) {
-    auto* state = static_cast<DDrawState*>(PyModule_GetState(module));
-    if (!state) return 0;
-    for (const TypeEntry& entry : kTypes) Py_CLEAR(state->*entry.field);
-    return 0;
-}
-
-void ModuleFree(void* module) { ModuleClear(static_cast<PyObject*>(module)); }
-
 bool AddConstants(PyObject* module) {
     for (const IntConstant& constant : kConstants)
         if (PyModule_AddIntConstant(module, constant.name, constant.value) < 0) return false;
     return true;
 }
 
-bool AddTypes(PyObject* module) {
-    for (const TypeEntry& entry : kTypes) {
-        PyObject* type = PyType_FromModuleAndSpec(module, entry.spec, nullptr);
-        if (!type) return false;
-        StateOf(module).*entry.field = type;
-        const char* name = std::strrchr(entry.spec->name, '.') + 1;
-        if (PyModule_AddObjectRef(module, name, type) < 0) return false;
-    }
-    return true;
-}
+
+int Exec(PyObject* module) { return AddConstants(module) && Types::AddTypes(module) ? 0 : -1; }
+
+PyModuleDef_Slot kSlots[] = {
+    {Py_mod_exec, reinterpret_cast<void*>(Exec)},
+    {0, nullptr},
+};
 
 }  // namespace
 
 PyModuleDef kDDrawModuleDef = {
-    PyModuleDef_HEAD_INIT, "DDraw", nullptr, sizeof(DDrawState), kFunctions, nullptr,
-    ModuleTraverse,        ModuleClear, ModuleFree,
+    PyModuleDef_HEAD_INIT, "DDraw", nullptr, sizeof(DDrawState), kFunctions, kSlots,
+    Types::Traverse,       Types::Clear, Types::Free,
 };
 
 PyObject* CreateDDrawModule(VideoDevice& video, const host::Storage& storage,
                             const host::GraphicsSettings& graphicsSettings) {
-    PyObject* module = PyModule_Create(&kDDrawModuleDef);
-    if (!module) return nullptr;
-    DDrawState& state = StateOf(module);
-    state.video = &video;
-    state.storage = &storage;
-    state.graphicsSettings = &graphicsSettings;
-    if (!AddConstants(module) || !AddTypes(module)) {
-        Py_DECREF(module);
-        return nullptr;
-    }
-    return module;
+    return host::MakeScriptModule(kDDrawModuleDef, [&](PyObject* module) {
+        DDrawState& state = StateOf(module);
+        state.video = &video;
+        state.storage = &storage;
+        state.graphicsSettings = &graphicsSettings;
+    });
 }
 
 }  // namespace bm::graphics

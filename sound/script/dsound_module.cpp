@@ -1,6 +1,7 @@
 #include "sound/script/dsound_module.h"
 
 #include "core/script_args.h"
+#include "core/script_module.h"
 #include "core/settings_layout.h"
 #include "sound/script/dsound_state.h"
 
@@ -90,30 +91,14 @@ PyMethodDef kFunctions[] = {
     {"VolMaxGet", VolMaxGet, METH_NOARGS, nullptr},  {nullptr, nullptr, 0, nullptr},
 };
 
-int ModuleTraverse(PyObject* module, visitproc visit, void* arg) {
-    auto* state = static_cast<DSoundState*>(PyModule_GetState(module));
-    if (!state) return 0;
-    Py_VISIT(state->buffType);
-    Py_VISIT(state->streamType);
-    return 0;
-}
+using TypeEntry = host::ModuleType<DSoundState, PyObject>;
 
-int ModuleClear(PyObject* module) {
-    auto* state = static_cast<DSoundState*>(PyModule_GetState(module));
-    if (!state) return 0;
-    Py_CLEAR(state->buffType);
-    Py_CLEAR(state->streamType);
-    return 0;
-}
+constexpr TypeEntry kTypes[] = {
+    {&kSoundBuffSpec, &DSoundState::buffType, "DSoundBuff"},
+    {&kSoundStreamSpec, &DSoundState::streamType, "DSoundStream"},
+};
 
-void ModuleFree(void* module) { ModuleClear(static_cast<PyObject*>(module)); }
-
-bool AddType(PyObject* module, PyType_Spec& spec, const char* exposedName, PyObject* DSoundState::*field) {
-    PyObject* type = PyType_FromModuleAndSpec(module, &spec, nullptr);
-    if (!type) return false;
-    DSoundStateOf(module).*field = type;
-    return PyModule_AddObjectRef(module, exposedName, type) == 0;
-}
+using Types = host::ModuleTypeTable<kTypes>;
 
 bool AddConstants(PyObject* module) {
     for (const IntConstant& constant : kConstants) {
@@ -122,11 +107,18 @@ bool AddConstants(PyObject* module) {
     return true;
 }
 
+int Exec(PyObject* module) { return Types::AddTypes(module) && AddConstants(module) ? 0 : -1; }
+
+PyModuleDef_Slot kSlots[] = {
+    {Py_mod_exec, reinterpret_cast<void*>(Exec)},
+    {0, nullptr},
+};
+
 }  // namespace
 
 PyModuleDef kDSoundModuleDef = {
-    PyModuleDef_HEAD_INIT, "DSound", nullptr, sizeof(DSoundState), kFunctions, nullptr,
-    ModuleTraverse,        ModuleClear, ModuleFree,
+    PyModuleDef_HEAD_INIT, "DSound", nullptr, sizeof(DSoundState), kFunctions, kSlots,
+    Types::Traverse,       Types::Clear, Types::Free,
 };
 
 DSoundState& DSoundStateOf(PyObject* module) { return *static_cast<DSoundState*>(PyModule_GetState(module)); }
@@ -151,18 +143,12 @@ PyObject* RaiseWithName(const char* format, const std::string& name) {
 }
 
 PyObject* CreateDSoundModule(SoundEngine& engine, const host::Storage& storage, host::SoundSettings& soundSettings) {
-    PyObject* module = PyModule_Create(&kDSoundModuleDef);
-    if (!module) return nullptr;
-    DSoundState& state = DSoundStateOf(module);
-    state.engine = &engine;
-    state.storage = &storage;
-    state.soundSettings = &soundSettings;
-    if (!AddType(module, kSoundBuffSpec, "DSoundBuff", &DSoundState::buffType) ||
-        !AddType(module, kSoundStreamSpec, "DSoundStream", &DSoundState::streamType) || !AddConstants(module)) {
-        Py_DECREF(module);
-        return nullptr;
-    }
-    return module;
+    return host::MakeScriptModule(kDSoundModuleDef, [&](PyObject* module) {
+        DSoundState& state = DSoundStateOf(module);
+        state.engine = &engine;
+        state.storage = &storage;
+        state.soundSettings = &soundSettings;
+    });
 }
 
 }  // namespace bm::sound

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/script_args.h"
+#include "core/script_module.h"
 #include "sound/formats/tracker_renderer.h"
 
 namespace bm::sound {
@@ -193,40 +194,30 @@ PyType_Spec kModSpec = {
     kModSlots,
 };
 
-int ModuleTraverse(PyObject* module, visitproc visit, void* arg) {
-    auto* state = static_cast<SoundModState*>(PyModule_GetState(module));
-    if (state) Py_VISIT(state->modType);
-    return 0;
-}
+constexpr host::ModuleType<SoundModState, PyObject> kTypes[] = {{&kModSpec, &SoundModState::modType}};
 
-int ModuleClear(PyObject* module) {
-    auto* state = static_cast<SoundModState*>(PyModule_GetState(module));
-    if (state) Py_CLEAR(state->modType);
-    return 0;
-}
+using Types = host::ModuleTypeTable<kTypes>;
 
-void ModuleFree(void* module) { ModuleClear(static_cast<PyObject*>(module)); }
+int Exec(PyObject* module) { return Types::AddTypes(module) ? 0 : -1; }
+
+PyModuleDef_Slot kSlots[] = {
+    {Py_mod_exec, reinterpret_cast<void*>(Exec)},
+    {0, nullptr},
+};
 
 }  // namespace
 
 PyModuleDef kSoundModModuleDef = {
-    PyModuleDef_HEAD_INIT, "SoundMod", nullptr, sizeof(SoundModState), nullptr, nullptr,
-    ModuleTraverse,        ModuleClear, ModuleFree,
+    PyModuleDef_HEAD_INIT, "SoundMod", nullptr, sizeof(SoundModState), nullptr, kSlots,
+    Types::Traverse,       Types::Clear, Types::Free,
 };
 
 PyObject* CreateSoundModModule(SoundEngine& engine, const host::Storage& storage) {
     ConfigureModuleRendering();
-    PyObject* module = PyModule_Create(&kSoundModModuleDef);
-    if (!module) return nullptr;
-    StateOf(module).engine = &engine;
-    StateOf(module).storage = &storage;
-    PyObject* type = PyType_FromModuleAndSpec(module, &kModSpec, nullptr);
-    StateOf(module).modType = type;
-    if (!type || PyModule_AddObjectRef(module, "ModType", type) < 0) {
-        Py_DECREF(module);
-        return nullptr;
-    }
-    return module;
+    return host::MakeScriptModule(kSoundModModuleDef, [&](PyObject* module) {
+        StateOf(module).engine = &engine;
+        StateOf(module).storage = &storage;
+    });
 }
 
 }  // namespace bm::sound

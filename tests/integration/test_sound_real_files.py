@@ -1,6 +1,6 @@
-"""Sound files that nobody here made: Ogg Vorbis effects and XM and IT modules from Debian's game
-packages, fetched with apt-get into a cache in the build tree and read by the host's own decoders
-(bm_sound_probe)."""
+"""Sound files that nobody here made: Ogg Vorbis effects and XM and IT tracker files from Debian's
+game packages, which scripts/install-deps unpacks into .test-data/, read by the host's own decoders
+(bm_sound_probe). Without that folder the tests are skipped, saying so."""
 import glob
 import os
 import struct
@@ -11,7 +11,7 @@ import unittest
 from harness import BIN_DIR
 
 PROBE = os.path.join(BIN_DIR, "bm_sound_probe")
-CACHE = os.path.join(BIN_DIR, "..", "test-data-cache")
+TEST_DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../.test-data")
 RATE = 22050
 RENDER_SECONDS = 3
 
@@ -22,37 +22,18 @@ PACKAGES = {
 }
 
 
-def apt_download(package, folder):
-    command = ["apt-get", "download", "-q", package]
-    result = subprocess.run(command, cwd=folder, capture_output=True, text=True, timeout=300)
-    if result.returncode != 0:
-        # A fresh machine may not have read the archive's package lists yet.
-        subprocess.run(["apt-get", "update", "-qq"], capture_output=True, timeout=600)
-        result = subprocess.run(command, cwd=folder, capture_output=True, text=True, timeout=300)
-    if result.returncode != 0:
-        raise RuntimeError("cannot fetch the test data package %s with apt-get download: %s"
-                           % (package, result.stderr.strip()))
-
-
-def fetched(package):
-    """The package's extracted tree in the cache, fetched and extracted on first use."""
-    root = os.path.join(CACHE, package)
-    done = os.path.join(root, ".extracted")
-    if not os.path.exists(done):
-        os.makedirs(root, exist_ok=True)
-        for old in glob.glob(os.path.join(root, "*.deb")):
-            os.remove(old)
-        apt_download(package, root)
-        (deb,) = glob.glob(os.path.join(root, "*.deb"))
-        subprocess.run(["dpkg-deb", "-x", deb, os.path.join(root, "tree")], check=True, timeout=120)
-        open(done, "w").close()
+def unpacked(package):
+    """The package's unpacked usr/share, or None when install-deps has not fetched it."""
+    root = os.path.join(TEST_DATA, package)
+    if not os.path.exists(os.path.join(root, ".extracted")):
+        return None
     return os.path.join(root, "tree", "usr", "share")
 
 
 def files_with(suffix):
     paths = []
     for package, patterns in PACKAGES.items():
-        share = fetched(package)
+        share = unpacked(package)
         for pattern in patterns:
             found = sorted(glob.glob(os.path.join(share, pattern)))
             if not found:
@@ -70,6 +51,10 @@ def samples_of(path):
 class RealSoundFiles(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
+        absent = [package for package in PACKAGES if unpacked(package) is None]
+        if absent:
+            raise unittest.SkipTest("the test data packages %s are not in %s: run scripts/install-deps"
+                                    % (", ".join(absent), os.path.normpath(TEST_DATA)))
         cls._scratch = tempfile.TemporaryDirectory(prefix="bm-real-sound-")
 
     @classmethod

@@ -12,7 +12,7 @@
 #include "host/settings.h"
 #include "platform/fake/fake_platform.h"
 #include "tests/support/archive_fixture.h"
-#include "tests/support/script_namespace.h"
+#include "tests/support/script_module_test.h"
 #include "tests/support/strings_fixture.h"
 #include "tests/unit/scoped_environment.h"
 #include "tests/unit/score_service_test_support.h"
@@ -28,11 +28,8 @@ PyModuleDef kTestAppModule = {
 
 // An App module made of the high-score and utility tables, serving a host over the fake platform
 // with a mounted product archive, imported into a script namespace. The random state starts at 0.
-class AppFunctionsTest : public ::testing::Test {
+class AppFunctionsTest : public test::ScriptModuleTest {
 protected:
-    static void SetUpTestSuite() { Py_InitializeEx(0); }
-    static void TearDownTestSuite() { Py_FinalizeEx(); }
-
     void SetUp() override {
         platform_.exeDir = folder_.path() + "/";
         platform_.dataFolder = folder_ / "data";
@@ -46,30 +43,19 @@ protected:
         ASSERT_TRUE(host_.storage.mount(platform_));
         host_.randomState = 0;
 
-        module_ = PyModule_Create(&kTestAppModule);
-        ASSERT_NE(module_, nullptr);
-        AppStateOf(module_) = AppModuleState{&host_, nullptr};
-        ASSERT_EQ(PyModule_AddFunctions(module_, kAppScoreMethods), 0);
-        ASSERT_EQ(PyModule_AddFunctions(module_, kAppUtilityMethods), 0);
-        ASSERT_EQ(PyDict_SetItemString(PyImport_GetModuleDict(), "App", module_), 0);
-        script_.emplace();
-        exec("import App");
+        PyObject* module = PyModule_Create(&kTestAppModule);
+        ASSERT_NE(module, nullptr);
+        AppStateOf(module) = AppModuleState{&host_, nullptr};
+        const bool added = PyModule_AddFunctions(module, kAppScoreMethods) == 0 &&
+                           PyModule_AddFunctions(module, kAppUtilityMethods) == 0;
+        importModule("App", module);
+        ASSERT_TRUE(added);
     }
 
     void TearDown() override {
-        script_.reset();
-        if (PyDict_DelItemString(PyImport_GetModuleDict(), "App") != 0) PyErr_Clear();
-        Py_XDECREF(module_);
+        ScriptModuleTest::TearDown();
         host_.scoreService.reset();
         host_.storage.unmount();
-    }
-
-    void exec(const std::string& statements) {
-        ASSERT_EQ(script_->exec(statements), "None") << statements;
-    }
-
-    std::string eval(const std::string& expression) {
-        return script_->eval(expression);
     }
 
     // Binds a copy of the complete test library as the host's score service, logging its calls.
@@ -90,8 +76,6 @@ protected:
     test::ScopedEnvironment environment_;
     platform::FakePlatform platform_;
     AppHost host_{platform_};
-    PyObject* module_ = nullptr;
-    std::optional<test::ScriptNamespace> script_;
 };
 
 struct CallCase {

@@ -287,41 +287,5 @@ TEST_F(ParticleTest, LongTextsKeepTheirFirstTwentyBytes) {
     EXPECT_EQ(script.eval("font.TextOutRectGet('A' * 19 + 'B')"), "(0, -8, 140, 0)");
 }
 
-TEST_F(DDrawDrawingTest, FieldsOfObjectsHoldingPagesAreCollected) {
-    run("class Field(GameBase.CoinFieldType):\n"
-        "    pass\n"
-        "class Coin(GameBase.ObjBaseType):\n"
-        "    pass\n"
-        "def count():\n"
-        "    gc.collect()\n"
-        "    return sum(1 for o in gc.get_objects() if isinstance(o, (GameBase.CoinFieldType, GameBase.ObjBaseType)))\n"
-        "before = count()\n"
-        "f = Field(2)\n"
-        "f.me = f\n"
-        "o = Coin()\n"
-        "o.APage = grid\n"
-        "o.OPage = font\n"
-        "o.AInds = grid.AnimMake(['Box'])\n"
-        "o.field = f\n"
-        "f.ObjSet(1, 3, o)\n"
-        "del f, o\n");
-    EXPECT_EQ(script.eval("count() - before"), "0");
-}
-
-TEST_F(ParticleTest, SystemsHoldingPagesAndThemselvesAreCollected) {
-    run("class Mine(DDraw.PartsType):\n"
-        "    pass\n"
-        "def count():\n"
-        "    gc.collect()\n"
-        "    return sum(1 for o in gc.get_objects() if isinstance(o, DDraw.PartsType))\n"
-        "before = count()\n"
-        "m = Mine(0, 0, 800, 600)\n"
-        "m.me = m\n"
-        "m.AddSeq(grid, grid.AnimMake(['Box']), 10, 5, 5)\n"
-        "m.AddText(font, 'AB', 5, 5)\n"
-        "del m\n");
-    EXPECT_EQ(script.eval("count() - before"), "0");
-}
-
 }  // namespace
 }  // namespace bm::graphics

@@ -9,16 +9,17 @@ namespace {
 
 constexpr RgbaValue kRed = 0xFF000000u;
 
-LightSpec Light(float x, float y, std::uint8_t size, RgbaValue start, RgbaValue end = 0, std::uint16_t duration = 1000) {
-    LightSpec spec;
-    spec.x = x;
-    spec.y = y;
-    spec.width = size;
-    spec.height = size;
-    spec.start = start;
-    spec.end = end == 0 ? start : end;
-    spec.duration = duration;
-    return spec;
+LightParameters Light(float x, float y, std::uint8_t size, RgbaValue start, RgbaValue end = 0,
+                      std::uint16_t duration = 1000) {
+    LightParameters parameters;
+    parameters.x = x;
+    parameters.y = y;
+    parameters.width = size;
+    parameters.height = size;
+    parameters.start = start;
+    parameters.end = end == 0 ? start : end;
+    parameters.duration = duration;
+    return parameters;
 }
 
 TEST(LightSystem, ALightPaintsItsPointsAndMarksTheCellsAroundThem) {
@@ -72,7 +73,7 @@ TEST(LightSystem, BlinkingLightsStartOnForAnOffPhase) {
 
 TEST(LightSystem, LightsLeavingTheScreenGoAndNothingIsDrawnWithoutLights) {
     LightSystem lights;
-    LightSpec away = Light(-50, 100, 20, kRed);
+    LightParameters away = Light(-50, 100, 20, kRed);
     away.vx = -0.1f;
     lights.addFading(away);
     lights.cycle(1);

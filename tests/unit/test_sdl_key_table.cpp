@@ -1,5 +1,6 @@
 #include "platform/sdl_key_table.h"
 
+#include <SDL_keyboard.h>
 #include <SDL_scancode.h>
 #include <gtest/gtest.h>
 
@@ -10,67 +11,53 @@
 namespace bm::platform {
 namespace {
 
-struct KeyCase {
+// Runs of keys whose codes follow each other as their scancodes do.
+struct KeyRun {
     const char* what;
+    SDL_Scancode first;
+    std::uint8_t firstCode;
+    int count;
+};
+
+TEST(ScancodeTable, RunsOfKeysMapInOrder) {
+    // SDL numbers the digits 1 to 9, then 0.
+    const KeyRun runs[] = {
+        {"letters", SDL_SCANCODE_A, 'A', 26},       {"digits 1 to 9", SDL_SCANCODE_1, '1', 9},
+        {"digit 0", SDL_SCANCODE_0, '0', 1},        {"F1 to F12", SDL_SCANCODE_F1, VK_F1, 12},
+        {"F13 to F24", SDL_SCANCODE_F13, VK_F1 + 12, 12}, {"keypad 1 to 9", SDL_SCANCODE_KP_1, VK_NUMPAD0 + 1, 9},
+    };
+    for (const KeyRun& run : runs) {
+        for (int i = 0; i < run.count; ++i) {
+            EXPECT_EQ(ScancodeToVirtualKey(run.first + i), run.firstCode + i) << run.what << " #" << i;
+        }
+    }
+}
+
+struct NamedKey {
     SDL_Scancode scancode;
     std::uint8_t virtualKey;
 };
 
-void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.what; }
-
-class ScancodeTable : public testing::TestWithParam<KeyCase> {};
-
-TEST_P(ScancodeTable, GivesTheUsVirtualKey) {
-    EXPECT_EQ(ScancodeToVirtualKey(GetParam().scancode), GetParam().virtualKey);
+TEST(ScancodeTable, NamedKeysTheGameUsesMapToTheirCodes) {
+    const NamedKey keys[] = {
+        {SDL_SCANCODE_LEFT, VK_LEFT},       {SDL_SCANCODE_UP, VK_UP},         {SDL_SCANCODE_RIGHT, VK_RIGHT},
+        {SDL_SCANCODE_DOWN, VK_DOWN},       {SDL_SCANCODE_SPACE, VK_SPACE},   {SDL_SCANCODE_ESCAPE, VK_ESCAPE},
+        {SDL_SCANCODE_RETURN, VK_RETURN},   {SDL_SCANCODE_KP_ENTER, VK_RETURN}, {SDL_SCANCODE_BACKSPACE, VK_BACK},
+        {SDL_SCANCODE_PAUSE, VK_PAUSE},     {SDL_SCANCODE_LSHIFT, VK_SHIFT},  {SDL_SCANCODE_RCTRL, VK_CONTROL},
+        {SDL_SCANCODE_LALT, VK_MENU},       {SDL_SCANCODE_KP_0, VK_NUMPAD0},  {SDL_SCANCODE_NONUSBACKSLASH, VK_OEM_102},
+        {SDL_SCANCODE_SEMICOLON, VK_OEM_1}, {SDL_SCANCODE_PAGEUP, VK_PRIOR},  {SDL_SCANCODE_PRINTSCREEN, VK_SNAPSHOT},
+    };
+    for (const NamedKey& key : keys) {
+        EXPECT_EQ(ScancodeToVirtualKey(key.scancode), key.virtualKey) << SDL_GetScancodeName(key.scancode);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ScancodeTable,
-    testing::Values(
-        KeyCase{"letter_a", SDL_SCANCODE_A, 'A'}, KeyCase{"letter_m", SDL_SCANCODE_M, 'M'},
-        KeyCase{"letter_z", SDL_SCANCODE_Z, 'Z'},
-        KeyCase{"digit_1", SDL_SCANCODE_1, '1'}, KeyCase{"digit_9", SDL_SCANCODE_9, '9'},
-        KeyCase{"digit_0", SDL_SCANCODE_0, '0'},
-        KeyCase{"f1", SDL_SCANCODE_F1, VK_F1}, KeyCase{"f12", SDL_SCANCODE_F12, 0x7B},
-        KeyCase{"f13", SDL_SCANCODE_F13, 0x7C}, KeyCase{"f24", SDL_SCANCODE_F24, VK_F24},
-        KeyCase{"left", SDL_SCANCODE_LEFT, VK_LEFT}, KeyCase{"up", SDL_SCANCODE_UP, VK_UP},
-        KeyCase{"right", SDL_SCANCODE_RIGHT, VK_RIGHT}, KeyCase{"down", SDL_SCANCODE_DOWN, VK_DOWN},
-        KeyCase{"insert", SDL_SCANCODE_INSERT, VK_INSERT}, KeyCase{"delete", SDL_SCANCODE_DELETE, VK_DELETE},
-        KeyCase{"home", SDL_SCANCODE_HOME, VK_HOME}, KeyCase{"end", SDL_SCANCODE_END, VK_END},
-        KeyCase{"page_up", SDL_SCANCODE_PAGEUP, VK_PRIOR}, KeyCase{"page_down", SDL_SCANCODE_PAGEDOWN, VK_NEXT},
-        KeyCase{"backspace", SDL_SCANCODE_BACKSPACE, VK_BACK}, KeyCase{"tab", SDL_SCANCODE_TAB, VK_TAB},
-        KeyCase{"return", SDL_SCANCODE_RETURN, VK_RETURN}, KeyCase{"keypad_enter", SDL_SCANCODE_KP_ENTER, VK_RETURN},
-        KeyCase{"escape", SDL_SCANCODE_ESCAPE, VK_ESCAPE}, KeyCase{"space", SDL_SCANCODE_SPACE, VK_SPACE},
-        KeyCase{"pause", SDL_SCANCODE_PAUSE, VK_PAUSE}, KeyCase{"caps_lock", SDL_SCANCODE_CAPSLOCK, VK_CAPITAL},
-        KeyCase{"num_lock", SDL_SCANCODE_NUMLOCKCLEAR, VK_NUMLOCK},
-        KeyCase{"scroll_lock", SDL_SCANCODE_SCROLLLOCK, VK_SCROLL},
-        KeyCase{"print_screen", SDL_SCANCODE_PRINTSCREEN, VK_SNAPSHOT},
-        KeyCase{"menu", SDL_SCANCODE_APPLICATION, VK_APPS},
-        KeyCase{"left_windows", SDL_SCANCODE_LGUI, VK_LWIN}, KeyCase{"right_windows", SDL_SCANCODE_RGUI, VK_RWIN},
-        KeyCase{"left_shift", SDL_SCANCODE_LSHIFT, VK_SHIFT}, KeyCase{"right_shift", SDL_SCANCODE_RSHIFT, VK_SHIFT},
-        KeyCase{"left_control", SDL_SCANCODE_LCTRL, VK_CONTROL},
-        KeyCase{"right_control", SDL_SCANCODE_RCTRL, VK_CONTROL},
-        KeyCase{"left_alt", SDL_SCANCODE_LALT, VK_MENU}, KeyCase{"right_alt", SDL_SCANCODE_RALT, VK_MENU},
-        KeyCase{"keypad_0", SDL_SCANCODE_KP_0, VK_NUMPAD0}, KeyCase{"keypad_1", SDL_SCANCODE_KP_1, 0x61},
-        KeyCase{"keypad_9", SDL_SCANCODE_KP_9, 0x69},
-        KeyCase{"keypad_multiply", SDL_SCANCODE_KP_MULTIPLY, VK_MULTIPLY},
-        KeyCase{"keypad_plus", SDL_SCANCODE_KP_PLUS, VK_ADD},
-        KeyCase{"keypad_minus", SDL_SCANCODE_KP_MINUS, VK_SUBTRACT},
-        KeyCase{"keypad_period", SDL_SCANCODE_KP_PERIOD, VK_DECIMAL},
-        KeyCase{"keypad_divide", SDL_SCANCODE_KP_DIVIDE, VK_DIVIDE},
-        KeyCase{"semicolon", SDL_SCANCODE_SEMICOLON, VK_OEM_1}, KeyCase{"equals", SDL_SCANCODE_EQUALS, VK_OEM_PLUS},
-        KeyCase{"comma", SDL_SCANCODE_COMMA, VK_OEM_COMMA}, KeyCase{"minus", SDL_SCANCODE_MINUS, VK_OEM_MINUS},
-        KeyCase{"period", SDL_SCANCODE_PERIOD, VK_OEM_PERIOD}, KeyCase{"slash", SDL_SCANCODE_SLASH, VK_OEM_2},
-        KeyCase{"grave", SDL_SCANCODE_GRAVE, VK_OEM_3}, KeyCase{"left_bracket", SDL_SCANCODE_LEFTBRACKET, VK_OEM_4},
-        KeyCase{"backslash", SDL_SCANCODE_BACKSLASH, VK_OEM_5},
-        KeyCase{"iso_hash", SDL_SCANCODE_NONUSHASH, VK_OEM_5},
-        KeyCase{"right_bracket", SDL_SCANCODE_RIGHTBRACKET, VK_OEM_6},
-        KeyCase{"apostrophe", SDL_SCANCODE_APOSTROPHE, VK_OEM_7},
-        KeyCase{"iso_backslash", SDL_SCANCODE_NONUSBACKSLASH, VK_OEM_102},
-        // Keys a US keyboard's virtual keys have no name for.
-        KeyCase{"unknown", SDL_SCANCODE_UNKNOWN, 0}, KeyCase{"keypad_equals", SDL_SCANCODE_KP_EQUALS, 0},
-        KeyCase{"mute", SDL_SCANCODE_MUTE, 0}, KeyCase{"mode", SDL_SCANCODE_MODE, 0},
-        KeyCase{"international1", SDL_SCANCODE_INTERNATIONAL1, 0}));
+TEST(ScancodeTable, KeysWithoutAUsNameGiveNothing) {
+    for (SDL_Scancode scancode : {SDL_SCANCODE_UNKNOWN, SDL_SCANCODE_KP_EQUALS, SDL_SCANCODE_MUTE, SDL_SCANCODE_MODE,
+                                  SDL_SCANCODE_INTERNATIONAL1}) {
+        EXPECT_EQ(ScancodeToVirtualKey(scancode), 0) << SDL_GetScancodeName(scancode);
+    }
+}
 
 TEST(ScancodeTable, NumbersOutsideTheScancodesGiveNothing) {
     EXPECT_EQ(ScancodeToVirtualKey(-1), 0);

@@ -9,7 +9,7 @@
 
 #include "core/storage.h"
 #include "platform/fake/fake_platform.h"
-#include "tests/support/script_namespace.h"
+#include "tests/support/script_module_test.h"
 #include "tests/unit/string_table_test_support.h"
 #include "tools/archive_writer.h"
 #include "tools/string_table_writer.h"
@@ -35,41 +35,22 @@ ByteString OtherTable() {
 
 // A mounted product archive holding the tables, the module over it, and a script namespace
 // that has imported it. The interpreter lives for the whole suite, as for one run of the host.
-class StrHostModuleTest : public ::testing::Test {
+class StrHostModuleTest : public ScriptModuleTest {
 protected:
-    static void SetUpTestSuite() { Py_InitializeEx(0); }
-    static void TearDownTestSuite() { Py_FinalizeEx(); }
-
     void SetUp() override {
         platform_.addFile(platform_.exeDir + "Brightmine.stg",
                           tools::BuildArchive({{"strings.bin", MainTable()}, {"Data/other.bin", OtherTable()}}));
         ASSERT_TRUE(storage_.mount(platform_));
-        module_ = gamelib::CreateStrHostModule(storage_);
-        ASSERT_NE(module_, nullptr);
-        ASSERT_EQ(PyDict_SetItemString(PyImport_GetModuleDict(), "StrHost", module_), 0);
-        script_.emplace();
-        exec("import StrHost");
+        importModule("StrHost", gamelib::CreateStrHostModule(storage_));
     }
 
     void TearDown() override {
-        script_.reset();
-        if (PyDict_DelItemString(PyImport_GetModuleDict(), "StrHost") != 0) PyErr_Clear();
-        Py_XDECREF(module_);
+        ScriptModuleTest::TearDown();
         storage_.unmount();
-    }
-
-    void exec(const std::string& statements) {
-        ASSERT_EQ(script_->exec(statements), "None") << statements;
-    }
-
-    std::string eval(const std::string& expression) {
-        return script_->eval(expression);
     }
 
     platform::FakePlatform platform_;
     host::Storage storage_;
-    PyObject* module_ = nullptr;
-    std::optional<test::ScriptNamespace> script_;
 };
 
 struct CallCase {

@@ -34,7 +34,7 @@ def minimal_it():
 
 
 def main():
-    folder = os.path.join(HERE, "corpus", "fuzz_module_loader")
+    folder = os.path.join(HERE, "corpus", "fuzz_tracker_loader")
     os.makedirs(folder, exist_ok=True)
     for name, content in (("square.xm", minimal_xm()), ("square.it", minimal_it())):
         with open(os.path.join(folder, name), "wb") as f:

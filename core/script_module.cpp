@@ -1,0 +1,32 @@
+#include "core/script_module.h"
+
+namespace bm::host {
+
+namespace {
+
+// The module spec an import would have made; the bootstrap importer is always loaded.
+PyObject* MakeModuleSpec(const char* name) {
+    PyObject* bootstrap = PyImport_ImportModule("_frozen_importlib");
+    if (!bootstrap) return nullptr;
+    PyObject* spec = PyObject_CallMethod(bootstrap, "ModuleSpec", "sO", name, Py_None);
+    Py_DECREF(bootstrap);
+    return spec;
+}
+
+}  // namespace
+
+PyObject* MakeScriptModule(PyModuleDef& definition, const std::function<void(PyObject* module)>& setServices) {
+    PyObject* spec = MakeModuleSpec(definition.m_name);
+    if (!spec) return nullptr;
+    PyObject* module = PyModule_FromDefAndSpec(&definition, spec);
+    Py_DECREF(spec);
+    if (!module) return nullptr;
+    if (PyModule_ExecDef(module, &definition) < 0) {
+        Py_DECREF(module);
+        return nullptr;
+    }
+    setServices(module);
+    return module;
+}
+
+}  // namespace bm::host
