@@ -17,9 +17,10 @@ ACCEPTED = os.path.join(ROOT, "packaging/lintian-accepted.txt")
 INSTALLED = [
     "usr/lib/brightmine/brightmine",
     "usr/lib/brightmine/Brightmine.stg",
+    "usr/lib/brightmine/ConfigDialog.so",
     "usr/bin/stgtool", "usr/bin/strtool", "usr/bin/fonttool", "usr/bin/seqtool",
     "usr/share/applications/brightmine.desktop",
-    "usr/share/metainfo/org.example.brightmine.metainfo.xml",
+    "usr/share/metainfo/org.example.kestrelworks.brightmine.metainfo.xml",
     "usr/share/man/man6/brightmine.6.gz",
     "usr/share/man/man1/stgtool.1.gz", "usr/share/man/man1/strtool.1.gz",
     "usr/share/man/man1/fonttool.1.gz", "usr/share/man/man1/seqtool.1.gz",
@@ -30,18 +31,12 @@ INSTALLED = [
 ] + ["usr/share/icons/hicolor/%dx%d/apps/brightmine.png" % (s, s) for s in (16, 22, 24, 32, 48, 64, 128, 256)]
 
 
-def sanitized_build():
-    with open(os.path.join(BUILD_DIR, "CMakeCache.txt")) as f:
-        return bool(re.search(r"^BM_SANITIZE:STRING=\S", f.read(), re.M))
-
-
 def png_size(path):
     with open(path, "rb") as f:
         head = f.read(24)
     return int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big")
 
 
-@unittest.skipIf(sanitized_build(), "the package is made from the normal build")
 @unittest.skipUnless(shutil.which("cpack") and shutil.which("dpkg-deb"), "needs cpack and dpkg-deb")
 class Package(unittest.TestCase):
     @classmethod
@@ -85,7 +80,7 @@ class Package(unittest.TestCase):
         entry = os.path.join(self.root, "usr/share/applications/brightmine.desktop")
         checked = subprocess.run(["desktop-file-validate", entry], capture_output=True, text=True)
         self.assertEqual((checked.returncode, checked.stdout), (0, ""))
-        metainfo = os.path.join(self.root, "usr/share/metainfo/org.example.brightmine.metainfo.xml")
+        metainfo = os.path.join(self.root, "usr/share/metainfo/org.example.kestrelworks.brightmine.metainfo.xml")
         checked = subprocess.run(["appstreamcli", "validate", "--no-net", "--pedantic", metainfo],
                                  capture_output=True, text=True)
         self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
