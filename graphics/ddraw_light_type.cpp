@@ -65,7 +65,10 @@ PyObject* Render(PyObject* self, PyObject*) {
     PyObject* module = PyType_GetModuleByDef(Py_TYPE(self), &kDDrawModuleDef);
     if (!module) return nullptr;
     const host::AppHost& host = *static_cast<DDrawState*>(PyModule_GetState(module))->host;
-    if (LightIsPresent(host)) LightsOf(self).render([](const ClipRect&, const std::array<RgbaValue, 4>&) {});
+    if (LightIsPresent(host))
+        LightsOf(self).render([&video = host.video](const ClipRect& cell, const std::array<RgbaValue, 4>& corners) {
+            video.fillShadedAdded(cell, corners);
+        });
     Py_RETURN_NONE;
 }
 

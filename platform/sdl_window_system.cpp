@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "platform/gl_quad_renderer.h"
 #include "platform/sdl_display_modes.h"
 #include "platform/sdl_frame_presenter.h"
 #include "platform/sdl_game_window.h"
@@ -36,6 +37,7 @@ public:
     }
 
     std::unique_ptr<FramePresenter> createFramePresenter() override { return MakeSdlFramePresenter(); }
+    std::unique_ptr<QuadRenderer> createQuadRenderer() override { return MakeGlQuadRenderer(); }
 
 private:
     std::shared_ptr<SdlSubsystem> video() {
