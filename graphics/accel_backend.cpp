@@ -41,9 +41,8 @@ bool AccelBackend::open(const BackendTarget& target) {
     textureFormat_ = *chosen;
     const PixelFormat format = TexturePixelFormat(textureFormat_);
     tables_ = PixelTables::Build(format);
-    tables_.needsDither = tables_.bits[ChannelAlpha] < 8;
-    for (int channel : {ChannelRed, ChannelGreen, ChannelBlue})
-        if (tables_.bits[channel] < 8) tables_.needsDither = true;
+    // Alpha counts too: a 4-bit alpha bands soft edges as much as a 4-bit colour bands shades.
+    if (tables_.bits[ChannelAlpha] < 8) tables_.needsDither = true;
     additive_ = renderer_->canAddColours();
     width_ = target.width;
     height_ = target.height;

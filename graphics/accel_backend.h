@@ -33,8 +33,6 @@ public:
     std::int32_t depth() const override { return depth_; }
     const PixelTables& pixelTables() const override { return tables_; }
 
-    const QuadQueue& queue() const { return queue_; }
-
 private:
     void pushRect(const ClipRect& rect, const std::array<std::uint32_t, 4>& colours, QuadMode mode);
 
