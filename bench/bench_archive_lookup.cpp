@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "host/archive_set.h"
+#include "core/archive_set.h"
 #include "platform/mapped_region.h"
 #include "tools/archive_writer.h"
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "platform/sdl_audio_device.h"
-#include "sound/mixer_driver.h"
-#include "sound/ogg_memory_decoder.h"
+#include "sound/drivers/mixer_driver.h"
+#include "sound/formats/ogg_memory_decoder.h"
 #include "tests/support/ogg_vorbis_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "gamelib/gamebase_types.h"
-#include "host/script_args.h"
+#include "core/script_args.h"
 
 namespace bm::gamelib {
 

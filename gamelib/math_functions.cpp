@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "gamelib/float_math.h"
-#include "host/script_args.h"
+#include "core/script_args.h"
 
 namespace bm::gamelib {
 

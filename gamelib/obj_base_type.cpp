@@ -4,8 +4,8 @@
 #include "gamelib/gamebase_types.h"
 #include "gamelib/obj_base.h"
 #include "graphics/page_blit.h"
-#include "host/script_args.h"
-#include "host/script_format.h"
+#include "core/script_args.h"
+#include "core/script_format.h"
 
 namespace bm::gamelib {
 

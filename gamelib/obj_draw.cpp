@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "gamelib/obj_base.h"
-#include "graphics/ddraw_objects.h"
+#include "graphics/script/ddraw_objects.h"
 #include "graphics/ddraw_page.h"
 #include "graphics/frame_drawing.h"
 #include "graphics/page_blit.h"

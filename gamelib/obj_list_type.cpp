@@ -5,8 +5,8 @@
 #include "gamelib/obj_base.h"
 #include "gamelib/obj_update_quiet.h"
 #include "graphics/page_blit.h"
-#include "host/script_args.h"
-#include "host/script_format.h"
+#include "core/script_args.h"
+#include "core/script_format.h"
 
 namespace bm::gamelib {
 

@@ -3,7 +3,7 @@
 
 #include "gamelib/obj_base.h"
 #include "gamelib/obj_update_quiet.h"
-#include "graphics/ddraw_objects.h"
+#include "graphics/script/ddraw_objects.h"
 
 namespace bm::gamelib {
 

@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "gamelib/obj_base.h"
-#include "graphics/ddraw_objects.h"
+#include "graphics/script/ddraw_objects.h"
 
 namespace bm::gamelib {
 

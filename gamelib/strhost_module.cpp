@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "host/script_args.h"
-#include "host/storage.h"
+#include "core/script_args.h"
+#include "core/storage.h"
 
 namespace bm::gamelib {
 

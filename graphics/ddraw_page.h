@@ -11,7 +11,7 @@
 #include "graphics/paletted_image.h"
 #include "graphics/sequence_file.h"
 #include "graphics/video_device.h"
-#include "host/storage.h"
+#include "core/storage.h"
 
 namespace bm::graphics {
 

@@ -1,6 +1,6 @@
 #include "graphics/font_file.h"
 
-#include "host/byte_reader.h"
+#include "core/byte_reader.h"
 
 namespace bm::graphics {
 

@@ -2,7 +2,6 @@
 
 #include "graphics/accel_backend.h"
 #include "graphics/blit_backend.h"
-#include "graphics/frame_capture.h"
 
 namespace bm::graphics {
 
@@ -15,12 +14,6 @@ std::unique_ptr<RenderBackend> MakeBackend(std::int32_t index, FrameSink* sink) 
 }
 
 }  // namespace
-
-VideoDevice& VideoDevice::Instance() {
-    static const std::unique_ptr<FrameCapture> capture = FrameCapture::FromEnvironment();
-    static VideoDevice device(capture.get());
-    return device;
-}
 
 bool VideoDevice::open(const VideoOpenRequest& request) {
     close();

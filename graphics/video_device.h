@@ -29,7 +29,7 @@ struct VideoOpenRequest {
     bool noDither = false;
 };
 
-// The process's graphics device: the active backend, the tile-surface cache and the pixel
+// The host's graphics device: the active backend, the tile-surface cache and the pixel
 // conversion tables of the target format.
 class VideoDevice {
 public:
@@ -38,9 +38,6 @@ public:
     VideoDevice(const VideoDevice&) = delete;
     VideoDevice& operator=(const VideoDevice&) = delete;
     ~VideoDevice() { close(); }
-
-    // The one device of the process, capturing frames when BRIGHTMINE_FRAME_DUMP names a folder.
-    static VideoDevice& Instance();
 
     bool open(const VideoOpenRequest& request);
     void close();

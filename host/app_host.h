@@ -2,12 +2,14 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/storage.h"
+#include "graphics/frame_capture.h"
 #include "graphics/video_device.h"
 #include "host/score_service.h"
 #include "host/settings.h"
-#include "host/storage.h"
 #include "host/window_host.h"
 #include "platform/platform.h"
+#include "sound/drivers/output_driver_table.h"
 #include "sound/sound_engine.h"
 
 namespace bm::host {
@@ -26,7 +28,7 @@ struct AppHost {
         : platform(platformLayer),
           settings(SettingsRecords::Defaults(platformLayer.userName())),
           randomState(platformLayer.clockMs()),
-          soundEngine(sound::DriverEnvironment{nullptr, [this] { return window.frameClock; }}) {}
+          soundEngine(sound::DriverEnvironment{nullptr, [this] { return window.frameClock; }}, sound::OutputDriverTable()) {}
 
     platform::Platform& platform;
     Storage storage;
@@ -39,8 +41,10 @@ struct AppHost {
     // Bound for one run when the library is present and complete.
     std::unique_ptr<ScoreService> scoreService;
     WindowHost window;
-    // The process's one video device, open while a run has its window.
-    graphics::VideoDevice& video = graphics::VideoDevice::Instance();
+    // Writes every presented frame when BRIGHTMINE_FRAME_DUMP names a folder; null otherwise.
+    std::unique_ptr<graphics::FrameCapture> frameCapture = graphics::FrameCapture::FromEnvironment();
+    // Open while a run has its window.
+    graphics::VideoDevice video{frameCapture.get()};
     // Ticks per second of the performance counter, read when the first timer starts.
     std::uint64_t performanceFrequency = 0;
     // Last, so that it stops before anything it reads goes. Without audio devices given it

@@ -3,7 +3,7 @@
 
 #include "host/app_host.h"
 #include "host/app_module_state.h"
-#include "host/script_args.h"
+#include "core/script_args.h"
 #include "host/script_callbacks.h"
 #include "host/settings.h"
 

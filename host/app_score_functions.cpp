@@ -5,7 +5,7 @@
 #include "host/app_host.h"
 #include "host/app_module_state.h"
 #include "host/score_table.h"
-#include "host/script_args.h"
+#include "core/script_args.h"
 
 namespace bm::host {
 

@@ -12,9 +12,9 @@
 #include "host/app_module_state.h"
 #include "host/host_checksum.h"
 #include "host/key_translation.h"
-#include "host/little_endian.h"
+#include "core/little_endian.h"
 #include "host/random_generator.h"
-#include "host/script_args.h"
+#include "core/script_args.h"
 #include "host/settings.h"
 
 namespace bm::host {

@@ -5,8 +5,8 @@
 #include <array>
 #include <string>
 
-#include "host/script_args.h"
-#include "host/storage.h"
+#include "core/script_args.h"
+#include "core/storage.h"
 
 namespace bm::host {
 

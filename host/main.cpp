@@ -1,6 +1,6 @@
 #include <string>
 
-#include "host/game_run.h"
+#include "host/interpreter_run.h"
 #include "platform/instance_gate.h"
 #include "platform/posix_platform.h"
 #include "platform/sdl_audio_device.h"

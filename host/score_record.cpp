@@ -4,7 +4,7 @@
 #include <bit>
 #include <cassert>
 
-#include "host/little_endian.h"
+#include "core/little_endian.h"
 
 namespace bm::host {
 

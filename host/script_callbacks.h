@@ -1,7 +1,7 @@
 #pragma once
 #include <Python.h>
 
-#include "host/run_loop.h"
+#include "host/frame_loop.h"
 #include "host/window_host.h"
 
 namespace bm::host {

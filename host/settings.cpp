@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/host_checksum.h"
-#include "host/little_endian.h"
+#include "core/little_endian.h"
 
 namespace bm::host {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "host/score_record.h"
-#include "host/settings_layout.h"
+#include "core/settings_layout.h"
 #include "platform/registry.h"
 
 namespace bm::host {
@@ -18,23 +18,23 @@ inline constexpr const char* kScoreValueName = "Score";
 // then the scrambled record.
 inline constexpr std::size_t kScoreBlobSize = 4 + kScoreRecordSize;
 
-inline constexpr std::array<std::uint8_t, kGameSettingsSize> kDefaultGameSettings = {
+inline constexpr GameSettings kDefaultGameSettings = {
     0, 0, 0, 0,          // joystick device 0
     37, 39, 38, 40, 32,  // VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_SPACE
     0, 1, 2, 3, 4,       // joystick inputs
     0,                   // joystick off
 };
-inline constexpr std::array<std::uint8_t, kSoundSettingsSize> kDefaultSoundSettings = {
+inline constexpr SoundSettings kDefaultSoundSettings = {
     kSoundVolumeFull, kSoundVolumeFull, kSoundFlagDirectSound};
-inline constexpr std::array<std::uint8_t, kGraphicsSettingsSize> kDefaultGraphicsSettings = {
+inline constexpr GraphicsSettings kDefaultGraphicsSettings = {
     32, kGraphicsFlagFullScreen | kGraphicsFlagAccel3D | kGraphicsFlagLighting};
 
 // The four settings records as the host keeps them in memory; a new one holds the defaults
 // with no last entered name.
 struct SettingsRecords {
-    std::array<std::uint8_t, kGameSettingsSize> game = kDefaultGameSettings;
-    std::array<std::uint8_t, kSoundSettingsSize> sound = kDefaultSoundSettings;
-    std::array<std::uint8_t, kGraphicsSettingsSize> graphics = kDefaultGraphicsSettings;
+    GameSettings game = kDefaultGameSettings;
+    SoundSettings sound = kDefaultSoundSettings;
+    GraphicsSettings graphics = kDefaultGraphicsSettings;
     ScoreRecord score = ScoreRecord::Defaults();
 
     // The last entered name is the user name when it fits 7 characters, else empty.

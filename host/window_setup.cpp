@@ -1,7 +1,7 @@
 #include "host/window_setup.h"
 
-#include "host/little_endian.h"
-#include "host/window_procedure.h"
+#include "core/little_endian.h"
+#include "host/window_messages.h"
 
 namespace bm::host {
 

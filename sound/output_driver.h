@@ -38,7 +38,4 @@ inline constexpr std::uint32_t kDriverDirectSound = 0;
 inline constexpr std::uint32_t kDriverMixer = 1;
 inline constexpr std::uint32_t kDriverNone = 2;
 
-// The two back ends in the order they are tried: DirectSound, then the software mixer.
-std::span<const OutputDriver> OutputDriverTable();
-
 }  // namespace bm::sound

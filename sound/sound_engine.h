@@ -19,7 +19,8 @@ public:
     // How long stop waits for the service thread before giving up on it.
     static constexpr std::chrono::milliseconds kStopWait{1000};
 
-    explicit SoundEngine(DriverEnvironment environment, std::span<const OutputDriver> drivers = OutputDriverTable());
+    // `drivers` in the order they are tried; the table outlives the engine.
+    SoundEngine(DriverEnvironment environment, std::span<const OutputDriver> drivers);
     ~SoundEngine();
     SoundEngine(const SoundEngine&) = delete;
     SoundEngine& operator=(const SoundEngine&) = delete;

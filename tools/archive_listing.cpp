@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "host/byte_reader.h"
+#include "core/byte_reader.h"
 
 namespace bm::tools {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "host/storage_archive.h"
+#include "core/storage_archive.h"
 
 namespace bm::tools {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "host/archive_set.h"
+#include "core/archive_set.h"
 #include "host/script_compiler.h"
 #include "host/script_host.h"
 #include "platform/mapped_region.h"

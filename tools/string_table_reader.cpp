@@ -1,6 +1,6 @@
 #include "tools/string_table_reader.h"
 
-#include "gamelib/string_table.h"
+#include "core/string_table.h"
 
 namespace bm::tools {
 

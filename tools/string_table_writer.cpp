@@ -6,7 +6,7 @@
 #include <numeric>
 #include <span>
 
-#include "gamelib/string_table.h"
+#include "core/string_table.h"
 
 namespace bm::tools {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/storage_archive.h"
+#include "core/storage_archive.h"
 #include "platform/mapped_region.h"
 #include "tools/archive_listing.h"
 

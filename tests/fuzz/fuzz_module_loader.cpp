@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "sound/module_renderer.h"
+#include "sound/formats/tracker_renderer.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "sound/ogg_memory_decoder.h"
+#include "sound/formats/ogg_memory_decoder.h"
 
 namespace {
 

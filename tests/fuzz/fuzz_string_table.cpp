@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "gamelib/string_table.h"
+#include "core/string_table.h"
 
 namespace {
 

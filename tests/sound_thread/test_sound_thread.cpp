@@ -10,7 +10,8 @@
 
 #include "platform/fake/fake_audio_output.h"
 #include "platform/sdl_audio_device.h"
-#include "sound/mixer_driver.h"
+#include "sound/drivers/mixer_driver.h"
+#include "sound/drivers/output_driver_table.h"
 #include "sound/sound_engine.h"
 #include "tests/support/sound_test_support.h"
 
@@ -48,7 +49,7 @@ struct ThreadedSource {
 
 TEST(SoundServiceThread, RefillsStreamsAndMixesWhatThePlatformPlays) {
     platform::FakeAudioOutput output;
-    SoundEngine engine{DriverEnvironment{output.factory(), [] { return 0u; }}};
+    SoundEngine engine{DriverEnvironment{output.factory(), [] { return 0u; }}, OutputDriverTable()};
     ASSERT_TRUE(engine.start(nullptr, 22050, false));
     const OutputDriver& driver = *engine.driver();
     StreamRecord stream;
@@ -94,7 +95,8 @@ TEST_F(SdlAudioTest, DevicePlaysTheLoopAndStandsStillWhilePaused) {
 
 TEST_F(SdlAudioTest, EngineStartsPlaysASampleAndStops) {
     std::uint32_t clock = 5;
-    SoundEngine engine{DriverEnvironment{platform::MakeSdlAudioDevice, [&clock] { return clock; }}};
+    SoundEngine engine{DriverEnvironment{platform::MakeSdlAudioDevice, [&clock] { return clock; }},
+                       OutputDriverTable()};
     ASSERT_TRUE(engine.start(nullptr, 22050, true));
     ASSERT_EQ(engine.driverIndex(), kDriverMixer);
     const OutputDriver& driver = *engine.driver();

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "sound/module_renderer.h"
-#include "sound/ogg_memory_decoder.h"
+#include "sound/formats/tracker_renderer.h"
+#include "sound/formats/ogg_memory_decoder.h"
 
 namespace {
 

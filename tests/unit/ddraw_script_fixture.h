@@ -5,8 +5,8 @@
 
 #include "drawing_fixture.h"
 #include "gamelib/gamebase_module.h"
-#include "graphics/ddraw_module.h"
-#include "graphics/ddraw_objects.h"
+#include "graphics/script/ddraw_module.h"
+#include "graphics/script/ddraw_objects.h"
 #include "host/app_host.h"
 #include "tests/support/script_namespace.h"
 
@@ -30,7 +30,7 @@ protected:
         request.depth = 32;
         request.fullScreen = true;
         ASSERT_TRUE(host->video.open(request));
-        Register("DDraw", CreateDDrawModule(*host));
+        Register("DDraw", CreateDDrawModule(host->video, host->storage, host->settings.graphics));
         Register("GameBase", gamelib::CreateGameBaseModule());
         ASSERT_EQ(script.exec("import DDraw, GameBase, gc\n"
                               "def err(f, *args):\n"

@@ -6,7 +6,7 @@
 
 #include "graphics/blit_backend.h"
 #include "graphics/ddraw_page.h"
-#include "host/storage.h"
+#include "core/storage.h"
 #include "platform/fake/fake_platform.h"
 #include "png_test_support.h"
 #include "tests/support/strings_fixture.h"

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "ddraw_script_fixture.h"
-#include "host/settings_layout.h"
+#include "core/settings_layout.h"
 #include "recording_quad_renderer.h"
 
 namespace bm::graphics::test {

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "host/settings_layout.h"
-#include "sound/dsound_module.h"
+#include "core/settings_layout.h"
+#include "sound/script/dsound_module.h"
 #include "sound/mix_gain.h"
-#include "sound/ogg_memory_decoder.h"
+#include "sound/formats/ogg_memory_decoder.h"
 #include "tests/support/ogg_vorbis_fixture.h"
-#include "tests/support/sound_module_fixture.h"
+#include "tests/support/sound_script_fixture.h"
 
 namespace bm::sound {
 namespace {
@@ -42,7 +42,7 @@ protected:
                     {"voice.eng.ogg", AsArchiveBytes(StereoFile())},
                     {"broken.ogg", test::ToBytes("not a sound")}});
         startSound();
-        importModule("DSound", CreateDSoundModule(host));
+        importModule("DSound", CreateDSoundModule(host.soundEngine, host.storage, host.settings.sound));
     }
 
     // The one sample voice the script started, with its record.
@@ -276,7 +276,7 @@ class DSoundWithoutDriverTest : public test::SoundModuleFixture {
 protected:
     void SetUp() override {
         mountFiles({});
-        importModule("DSound", CreateDSoundModule(host));
+        importModule("DSound", CreateDSoundModule(host.soundEngine, host.storage, host.settings.sound));
     }
 };
 

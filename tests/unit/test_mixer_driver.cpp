@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/fake/fake_audio_output.h"
-#include "sound/mixer_driver.h"
+#include "sound/drivers/mixer_driver.h"
 #include "tests/support/sound_test_support.h"
 
 namespace bm::sound {

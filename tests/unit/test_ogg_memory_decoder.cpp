@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "sound/ogg_memory_decoder.h"
+#include "sound/formats/ogg_memory_decoder.h"
 #include "tests/support/ogg_vorbis_fixture.h"
 
 namespace bm::sound {

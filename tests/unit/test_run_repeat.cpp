@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "host/game_run.h"
+#include "host/interpreter_run.h"
 #include "host/script_compiler.h"
 #include "host/script_host.h"
 #include "platform/fake/fake_platform.h"

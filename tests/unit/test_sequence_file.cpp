@@ -2,7 +2,7 @@
 
 #include "graphics/font_file.h"
 #include "graphics/sequence_file.h"
-#include "host/little_endian.h"
+#include "core/little_endian.h"
 #include "tools/font_writer.h"
 #include "tools/sequence_writer.h"
 

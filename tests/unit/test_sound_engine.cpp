@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/fake/fake_audio_output.h"
+#include "sound/drivers/output_driver_table.h"
 #include "sound/sound_engine.h"
 
 namespace bm::sound {
@@ -193,7 +194,7 @@ TEST_F(SoundEngineTest, VolumesAndTheDefaultReusePolicy) {
 class RealTableTest : public ::testing::Test {
 protected:
     platform::FakeAudioOutput output;
-    SoundEngine engine{DriverEnvironment{output.factory(), [] { return 0u; }}};
+    SoundEngine engine{DriverEnvironment{output.factory(), [] { return 0u; }}, OutputDriverTable()};
 };
 
 TEST_F(RealTableTest, MixerIsChosenWhetherOrNotDirectSoundIsAllowed) {
@@ -218,7 +219,7 @@ TEST_F(RealTableTest, UnsupportedRateLeavesNoDriver) {
 }
 
 TEST(SoundEngineWithoutDevices, FindsNoDriver) {
-    SoundEngine engine{DriverEnvironment{}};
+    SoundEngine engine{DriverEnvironment{}, OutputDriverTable()};
     EXPECT_FALSE(engine.start(nullptr, 22050, true));
     EXPECT_EQ(engine.driverIndex(), kDriverNone);
 }

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "sound/mix_gain.h"
-#include "sound/soundmod_module.h"
-#include "tests/support/sound_module_fixture.h"
+#include "sound/script/soundmod_module.h"
+#include "tests/support/sound_script_fixture.h"
 #include "tests/support/xm_fixture.h"
 
 namespace bm::sound {
@@ -22,7 +22,7 @@ protected:
                     {"broken.it", test::ToBytes("IMPM this is no module")},
                     {"halt.xm", AsArchiveBytes(test::MinimalXm(1, true))}});
         startSound();
-        importModule("SoundMod", CreateSoundModModule(host));
+        importModule("SoundMod", CreateSoundModModule(host.soundEngine, host.storage));
     }
 
     StreamRecord* stream() {
@@ -165,7 +165,7 @@ class SoundModWithoutDriverTest : public test::SoundModuleFixture {
 protected:
     void SetUp() override {
         mountFiles({});
-        importModule("SoundMod", CreateSoundModModule(host));
+        importModule("SoundMod", CreateSoundModModule(host.soundEngine, host.storage));
     }
 };
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "host/archive_set.h"
-#include "host/storage_archive.h"
+#include "core/archive_set.h"
+#include "core/storage_archive.h"
 #include "platform/mapped_region.h"
 #include "tests/support/archive_fixture.h"
 

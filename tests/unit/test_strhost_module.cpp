@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "host/storage.h"
+#include "core/storage.h"
 #include "platform/fake/fake_platform.h"
 #include "tests/support/script_namespace.h"
 #include "tests/unit/string_table_test_support.h"

@@ -1,4 +1,4 @@
-#include "gamelib/string_table.h"
+#include "core/string_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "host/run_loop.h"
+#include "host/frame_loop.h"
 #include "host/window_setup.h"
 #include "platform/fake/fake_platform.h"
 

@@ -3,7 +3,7 @@
 #include <ostream>
 #include <utility>
 
-#include "host/window_procedure.h"
+#include "host/window_messages.h"
 #include "host/window_setup.h"
 #include "platform/fake/fake_platform.h"
 

@@ -1,0 +1,166 @@
+#include "graphics/script/ddraw_module.h"
+
+#include <cstring>
+
+#include "core/script_format.h"
+#include "graphics/ddraw_page.h"
+#include "graphics/page_blit.h"
+#include "graphics/script/ddraw_objects.h"
+#include "graphics/script/light_functions.h"
+
+namespace bm::graphics {
+
+namespace {
+
+DDrawState& StateOf(PyObject* module) { return *static_cast<DDrawState*>(PyModule_GetState(module)); }
+
+struct IntConstant {
+    const char* name;
+    long value;
+};
+
+constexpr IntConstant kConstants[] = {
+    {"PageTypePng8", PageTypePng8}, {"PageTypePNG8", PageTypePng8}, {"PageTypeJpg32", PageTypeJpg32},
+    {"PageTypeJPG32", PageTypeJpg32}, {"PageTypeLast", PageTypeLast}, {"ResTypeSeq", ResTypeSeq},
+    {"ResTypeFnt", ResTypeFnt},     {"ResTypeFont", ResTypeFnt},   {"ResTypeLast", ResTypeLast},
+    {"ScrSizeX", kScreenRect.right}, {"ScrSizeY", kScreenRect.bottom},
+};
+
+PyObject* FillRect(PyObject* module, PyObject* args) {
+    ClipRect rect;
+    std::uint32_t colour = 0;
+    ClipRect clip = kScreenRect;
+    if (!host::ParseScriptArgs(args, "lllll|llll:Fill rect",
+                               {&rect.left, &rect.top, &rect.right, &rect.bottom, &colour, &clip.left, &clip.top,
+                                &clip.right, &clip.bottom}))
+        return nullptr;
+    FillRectClipped(*StateOf(module).video, rect, colour, clip);
+    Py_RETURN_NONE;
+}
+
+PyObject* FillRectFast(PyObject* module, PyObject* args) {
+    ClipRect rect;
+    std::uint32_t colour = 0;
+    if (!host::ParseScriptArgs(args, "lllll: fill rect clip", {&rect.left, &rect.top, &rect.right, &rect.bottom, &colour}))
+        return nullptr;
+    FillRectClipped(*StateOf(module).video, rect, colour, kScreenRect);
+    Py_RETURN_NONE;
+}
+
+PyObject* PageMake(PyObject* module, PyObject* args) {
+    std::string name;
+    std::uint8_t unused = 0;
+    if (!host::ParseScriptArgs(args, "s|b:make page", {&name, &unused})) return nullptr;
+    const DDrawState& state = StateOf(module);
+    std::unique_ptr<DDrawPage> page = DDrawPage::Make(*state.storage, name, *state.video);
+    if (!page) {
+        PyErr_SetString(PyExc_ValueError, "");
+        return nullptr;
+    }
+    auto* type = reinterpret_cast<PyTypeObject*>(StateOf(module).pageType);
+    auto* object = PyObject_New(DDrawPageObject, type);
+    if (!object) {
+        PyErr_SetString(PyExc_MemoryError, "");
+        return nullptr;
+    }
+    object->sizeX = page->width();
+    object->sizeY = page->height();
+    object->page = page.release();
+    return reinterpret_cast<PyObject*>(object);
+}
+
+PyObject* RGBA(PyObject*, PyObject* args) {
+    std::uint8_t channel[4] = {};
+    if (!host::ParseScriptArgs(args, "bbbb:RGBA", {&channel[0], &channel[1], &channel[2], &channel[3]})) return nullptr;
+    const std::uint32_t value = std::uint32_t{channel[0]} << 24 | std::uint32_t{channel[1]} << 16 |
+                                std::uint32_t{channel[2]} << 8 | channel[3];
+    return PyLong_FromLong(static_cast<std::int32_t>(value));
+}
+
+PyObject* LightMakeFunction(PyObject* module, PyObject*) {
+    return NewLight(reinterpret_cast<PyTypeObject*>(StateOf(module).lightType));
+}
+
+PyObject* LightIsPresentFunction(PyObject* module, PyObject*) {
+    return PyBool_FromLong(LightIsPresent(StateOf(module)));
+}
+
+PyMethodDef kFunctions[] = {
+    {"FillRect", FillRect, METH_VARARGS, nullptr},
+    {"FillRectFast", FillRectFast, METH_VARARGS, nullptr},
+    {"PageMake", PageMake, METH_VARARGS, nullptr},
+    {"LightMake", LightMakeFunction, METH_NOARGS, nullptr},
+    {"LightIsPresent", LightIsPresentFunction, METH_NOARGS, nullptr},
+    {"RGBA", RGBA, METH_VARARGS, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+// The type fields of the state, in the order the types are readied.
+struct TypeEntry {
+    PyType_Spec* spec;
+    PyObject* DDrawState::*field;
+};
+
+constexpr TypeEntry kTypes[] = {
+    {&kDDrawPageTypeSpec, &DDrawState::pageType},
+    {&kDDrawAnimTypeSpec, &DDrawState::animType},
+    {&kPartsTypeSpec, &DDrawState::partsType},
+    {&kDDrawLightTypeSpec, &DDrawState::lightType},
+};
+
+int ModuleTraverse(PyObject* module, visitproc visit, void* arg) {
+    auto* state = static_cast<DDrawState*>(PyModule_GetState(module));
+    if (!state) return 0;
+    for (const TypeEntry& entry : kTypes) Py_VISIT(state->*entry.field);
+    return 0;
+}
+
+int ModuleClear(PyObject* module) {
+    auto* state = static_cast<DDrawState*>(PyModule_GetState(module));
+    if (!state) return 0;
+    for (const TypeEntry& entry : kTypes) Py_CLEAR(state->*entry.field);
+    return 0;
+}
+
+void ModuleFree(void* module) { ModuleClear(static_cast<PyObject*>(module)); }
+
+bool AddConstants(PyObject* module) {
+    for (const IntConstant& constant : kConstants)
+        if (PyModule_AddIntConstant(module, constant.name, constant.value) < 0) return false;
+    return true;
+}
+
+bool AddTypes(PyObject* module) {
+    for (const TypeEntry& entry : kTypes) {
+        PyObject* type = PyType_FromModuleAndSpec(module, entry.spec, nullptr);
+        if (!type) return false;
+        StateOf(module).*entry.field = type;
+        const char* name = std::strrchr(entry.spec->name, '.') + 1;
+        if (PyModule_AddObjectRef(module, name, type) < 0) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+PyModuleDef kDDrawModuleDef = {
+    PyModuleDef_HEAD_INIT, "DDraw", nullptr, sizeof(DDrawState), kFunctions, nullptr,
+    ModuleTraverse,        ModuleClear, ModuleFree,
+};
+
+PyObject* CreateDDrawModule(VideoDevice& video, const host::Storage& storage,
+                            const host::GraphicsSettings& graphicsSettings) {
+    PyObject* module = PyModule_Create(&kDDrawModuleDef);
+    if (!module) return nullptr;
+    DDrawState& state = StateOf(module);
+    state.video = &video;
+    state.storage = &storage;
+    state.graphicsSettings = &graphicsSettings;
+    if (!AddConstants(module) || !AddTypes(module)) {
+        Py_DECREF(module);
+        return nullptr;
+    }
+    return module;
+}
+
+}  // namespace bm::graphics

@@ -1,0 +1,169 @@
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "core/script_args.h"
+#include "sound/formats/ogg_memory_decoder.h"
+#include "sound/script/dsound_state.h"
+#include "sound/sound_engine.h"
+
+namespace bm::sound {
+
+namespace {
+
+constexpr std::uint32_t kFirstBlockBytes = 65536;
+constexpr std::uint32_t kReadRoom = 16384;
+constexpr std::uint32_t kPolicyCount = 3;
+
+// The sample record and its voice slots, in one zero-filled allocation.
+static_assert(sizeof(SampleRecord) % alignof(VoiceSlot) == 0);
+
+struct BuffObject {
+    PyObject_HEAD
+    std::int32_t voiceCount;
+    SampleRecord* sample;  // followed by its voiceCount slots; null without a driver
+    std::uint8_t volumeType;
+};
+
+BuffObject& BuffOf(PyObject* self) { return *reinterpret_cast<BuffObject*>(self); }
+VoiceSlot* SlotsOf(SampleRecord* sample) { return reinterpret_cast<VoiceSlot*>(sample + 1); }
+
+struct DecodedFile {
+    std::vector<std::uint8_t> pcm;
+    bool stereo;
+};
+
+// Decodes the whole file; the block grows by half so that each read has room to spare.
+DecodedFile DecodeWholeFile(const host::StorageFile& file) {
+    OggMemoryDecoder decoder;
+    const bool stereo = decoder.open(file.data, file.size) == 2;
+    std::vector<std::uint8_t> block(kFirstBlockBytes);
+    std::size_t used = 0;
+    for (;;) {
+        if (used + kReadRoom > block.size()) block.resize(std::max(block.size() + block.size() / 2, used + kReadRoom));
+        const std::uint32_t read = decoder.read(block.data() + used, static_cast<std::uint32_t>(block.size() - used));
+        if (read == 0) break;
+        used += read;
+    }
+    block.resize(used);
+    return {std::move(block), stereo};
+}
+
+void FillFromBlock(std::uint8_t* destination, std::uint32_t offset, std::uint32_t count, void* user) {
+    const auto& block = *static_cast<const std::vector<std::uint8_t>*>(user);
+    std::copy_n(block.data() + offset, count, destination);
+}
+
+// Hands the decoded file to the driver; null when the driver refuses it.
+SampleRecord* CreateDriverSample(SoundEngine& engine, const host::StorageFile& file, std::uint32_t voices) {
+    DecodedFile decoded = DecodeWholeFile(file);
+    auto* sample = static_cast<SampleRecord*>(std::calloc(1, sizeof(SampleRecord) + voices * sizeof(VoiceSlot)));
+    if (!sample) return nullptr;
+    if (!engine.driver()->createSample(engine.driverState(), *sample, SlotsOf(sample), voices, decoded.stereo,
+                                       static_cast<std::uint32_t>(decoded.pcm.size()), FillFromBlock, &decoded.pcm)) {
+        std::free(sample);
+        return nullptr;
+    }
+    return sample;
+}
+
+SoundVolume Clamped(std::uint32_t level) { return level > kSoundVolumeMax ? kSoundVolumeMax : static_cast<SoundVolume>(level); }
+
+void PlayAt(PyObject* self, std::uint32_t left, std::uint32_t right, std::uint32_t policy) {
+    SoundEngine& engine = EngineOfSoundObject(self);
+    BuffObject& buff = BuffOf(self);
+    if (policy >= kPolicyCount) policy = engine.defaultReusePolicy();
+    const OutputDriver* driver = engine.driver();
+    if (!driver || !buff.sample) return;
+    driver->play(engine.driverState(), *buff.sample, SlotsOf(buff.sample), static_cast<std::uint32_t>(buff.voiceCount),
+                 Clamped(left), Clamped(right), policy);
+}
+
+PyObject* Play(PyObject* self, PyObject* args) {
+    PyObject* policyArg = nullptr;
+    std::uint32_t policy = kPolicyCount;
+    if (!PyArg_ParseTuple(args, "|O:Play", &policyArg)) return nullptr;
+    if (policyArg && !host::ArgLong32(policyArg, "Play", 1, policy)) return nullptr;
+    const auto level = static_cast<std::uint32_t>(LevelForType(EngineOfSoundObject(self), BuffOf(self).volumeType, VolTypeSnd));
+    PlayAt(self, level, level, policy);
+    Py_RETURN_NONE;
+}
+
+PyObject* PlayPan(PyObject* self, PyObject* args) {
+    PyObject* leftArg = nullptr;
+    PyObject* rightArg = nullptr;
+    PyObject* policyArg = nullptr;
+    std::uint32_t left = 0;
+    std::uint32_t right = 0;
+    std::uint32_t policy = kPolicyCount;
+    if (!PyArg_ParseTuple(args, "OO|O:buff play pane", &leftArg, &rightArg, &policyArg)) return nullptr;
+    if (!host::ArgLong32(leftArg, "buff play pane", 1, left) || !host::ArgLong32(rightArg, "buff play pane", 2, right) ||
+        (policyArg && !host::ArgLong32(policyArg, "buff play pane", 3, policy))) {
+        return nullptr;
+    }
+    PlayAt(self, left, right, policy);
+    Py_RETURN_NONE;
+}
+
+void BuffDealloc(PyObject* self) {
+    PyTypeObject* type = Py_TYPE(self);
+    BuffObject& buff = BuffOf(self);
+    if (buff.sample) {
+        SoundEngine& engine = EngineOfSoundObject(self);
+        if (const OutputDriver* driver = engine.driver()) {
+            driver->freeSample(engine.driverState(), *buff.sample, SlotsOf(buff.sample),
+                               static_cast<std::uint32_t>(buff.voiceCount));
+        }
+        std::free(buff.sample);
+        buff.sample = nullptr;
+    }
+    type->tp_free(self);
+    Py_DECREF(type);
+}
+
+PyMethodDef kBuffMethods[] = {
+    {"Play", Play, METH_VARARGS, nullptr},
+    {"PlayPan", PlayPan, METH_VARARGS, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+PyType_Slot kBuffSlots[] = {
+    {Py_tp_dealloc, reinterpret_cast<void*>(BuffDealloc)},
+    {Py_tp_methods, kBuffMethods},
+    {0, nullptr},
+};
+
+}  // namespace
+
+PyType_Spec kSoundBuffSpec = {
+    "DSound.GLSoundBuff",
+    sizeof(BuffObject),
+    0,
+    Py_TPFLAGS_DEFAULT | Py_TPFLAGS_DISALLOW_INSTANTIATION,
+    kBuffSlots,
+};
+
+PyObject* MakeSoundBuff(PyObject* module, const std::string& name, std::int32_t voiceCount, std::uint32_t volumeType) {
+    auto* type = reinterpret_cast<PyTypeObject*>(DSoundStateOf(module).buffType);
+    PyObject* self = type->tp_alloc(type, 0);
+    if (!self) return nullptr;
+    BuffObject& buff = BuffOf(self);
+    // A buffer needs a voice to sound at all.
+    buff.voiceCount = std::max(voiceCount, 1);
+    buff.volumeType = static_cast<std::uint8_t>(volumeType);
+    const DSoundState& state = DSoundStateOf(module);
+    SoundEngine& engine = *state.engine;
+    if (!engine.driver()) return self;
+    host::StorageFile file;
+    if (state.storage->locate(name, true, file)) {
+        buff.sample = CreateDriverSample(engine, file, static_cast<std::uint32_t>(buff.voiceCount));
+    }
+    if (!buff.sample) {
+        Py_DECREF(self);
+        return RaiseWithName("can't init buff \"%U\"", name);
+    }
+    return self;
+}
+
+}  // namespace bm::sound

@@ -1,0 +1,232 @@
+#include "sound/script/soundmod_module.h"
+
+#include <string>
+
+#include "core/script_args.h"
+#include "sound/formats/tracker_renderer.h"
+
+namespace bm::sound {
+
+namespace {
+
+// Room for a formed file name, as the game's files have always had.
+constexpr std::size_t kFileNameRoom = 259;
+
+// The services it uses, which outlive it, and its type.
+struct SoundModState {
+    SoundEngine* engine;
+    const host::Storage* storage;
+    PyObject* modType;
+};
+
+SoundModState& StateOf(PyObject* module) { return *static_cast<SoundModState*>(PyModule_GetState(module)); }
+
+struct ModObject {
+    PyObject_HEAD
+    ModulePlayer player;
+};
+
+ModulePlayer& PlayerOf(PyObject* self) { return reinterpret_cast<ModObject*>(self)->player; }
+
+const SoundModState& StateOfObject(PyObject* self) {
+    return StateOf(PyType_GetModuleByDef(Py_TYPE(self), &kSoundModModuleDef));
+}
+
+// After this the service thread no longer touches the player.
+void GiveUpStream(PyObject* self) {
+    ModulePlayer& player = PlayerOf(self);
+    if (!player.inDriver) return;
+    SoundEngine& engine = *StateOfObject(self).engine;
+    if (const OutputDriver* driver = engine.driver()) driver->releaseStream(engine.driverState(), player.stream);
+    player.inDriver = 0;
+}
+
+void StopPlaying(PyObject* self) {
+    GiveUpStream(self);
+    EndRenderer(PlayerOf(self));
+}
+
+void CloseModule(PyObject* self) {
+    StopPlaying(self);
+    UnloadModule(PlayerOf(self));
+}
+
+// Loads "<name>.xm", else "<name>.it"; false when neither is in the archives.
+bool OpenModule(PyObject* self, const std::string& name) {
+    const SoundModState& state = StateOfObject(self);
+    if (!state.engine->driver()) return true;
+    CloseModule(self);
+    for (const bool isXm : {true, false}) {
+        const std::string fileName = name + (isXm ? ".xm" : ".it");
+        if (fileName.size() > kFileNameRoom) return false;
+        host::StorageFile file;
+        if (!state.storage->locate(fileName, true, file)) continue;
+        PlayerOf(self).module = LoadModule(file.data, file.size, isXm);
+        file.release();
+        return true;
+    }
+    return false;
+}
+
+PyObject* RaiseCannotOpen(const std::string& name) {
+    PyObject* shown = host::Latin1Text(name.data(), static_cast<Py_ssize_t>(name.size()));
+    if (shown) {
+        PyErr_Format(PyExc_ValueError, "can't open file \"%U\"", shown);
+        Py_DECREF(shown);
+    }
+    return nullptr;
+}
+
+int ModInit(PyObject* self, PyObject* args, PyObject* keywords) {
+    PyObject* nameArg = nullptr;
+    if (keywords && PyDict_GET_SIZE(keywords) > 0) {
+        PyErr_SetString(PyExc_TypeError, "__init__() takes no keyword arguments");
+        return -1;
+    }
+    if (!PyArg_ParseTuple(args, "|O:__init__", &nameArg)) return -1;
+    std::string name;
+    if (nameArg && !host::ArgBytes(nameArg, "__init__", 1, false, name)) return -1;
+    CloseModule(self);  // a second __init__ must not leak what the first loaded
+    ModulePlayer& player = PlayerOf(self);
+    player.renderVolume = 1.0f;
+    player.loops = 1;
+    if (nameArg && !OpenModule(self, name)) {
+        RaiseCannotOpen(name);
+        return -1;
+    }
+    return 0;
+}
+
+PyObject* Open(PyObject* self, PyObject* args) {
+    PyObject* nameArg = nullptr;
+    if (!PyArg_ParseTuple(args, "O:Open", &nameArg)) return nullptr;
+    std::string name;
+    if (!host::ArgBytes(nameArg, "Open", 1, false, name)) return nullptr;
+    return PyBool_FromLong(OpenModule(self, name));
+}
+
+bool StartPlaying(PyObject* self, SoundEngine& engine, const OutputDriver& driver, int order) {
+    ModulePlayer& player = PlayerOf(self);
+    if (!player.module) return false;
+    if (!player.renderer && !StartRenderer(player, order)) {
+        EndRenderer(player);
+        return false;
+    }
+    if (!EnsureRenderBlock(player)) return false;
+    if (player.inDriver) {
+        driver.stopStream(engine.driverState(), player.stream);
+        player.renderPosition = 0;
+        player.renderCount = 0;
+    } else {
+        player.stream = StreamRecord{};
+        if (!driver.createStream(engine.driverState(), player.stream, true)) return false;
+        player.inDriver = 1;
+    }
+    player.renderDelta = 65536.0f / static_cast<float>(engine.outputRate());
+    const SoundVolume level = engine.volumeLevel(VolTypeMus);
+    return driver.startStream(engine.driverState(), player.stream, RefillFromModule, &player, level, level);
+}
+
+PyObject* Start(PyObject* self, PyObject* args) {
+    PyObject* loopArg = nullptr;
+    PyObject* volumeArg = nullptr;
+    PyObject* orderArg = nullptr;
+    if (!PyArg_ParseTuple(args, "|OOO:Open", &loopArg, &volumeArg, &orderArg)) return nullptr;
+    std::uint8_t loop = 1;
+    float volume = 1.0f;
+    std::int32_t order = 0;
+    if ((loopArg && !host::ArgUnsignedByte(loopArg, "Open", 1, loop)) ||
+        (volumeArg && !host::ArgFloat(volumeArg, "Open", 2, volume)) ||
+        (orderArg && !host::ArgLong32(orderArg, "Open", 3, order))) {
+        return nullptr;
+    }
+    SoundEngine& engine = *StateOfObject(self).engine;
+    const OutputDriver* driver = engine.driver();
+    if (!driver) Py_RETURN_NONE;
+    ModulePlayer& player = PlayerOf(self);
+    player.renderVolume = volume;
+    player.loops = loop;
+    if (!StartPlaying(self, engine, *driver, order)) {
+        PyErr_SetString(PyExc_ValueError, "can't start playing");
+        return nullptr;
+    }
+    Py_RETURN_NONE;
+}
+
+PyObject* Stop(PyObject* self, PyObject*) {
+    StopPlaying(self);
+    Py_RETURN_NONE;
+}
+
+PyObject* Close(PyObject* self, PyObject*) {
+    CloseModule(self);
+    Py_RETURN_NONE;
+}
+
+void ModDealloc(PyObject* self) {
+    PyTypeObject* type = Py_TYPE(self);
+    CloseModule(self);
+    DestroyRenderBlock(PlayerOf(self));
+    type->tp_free(self);
+    Py_DECREF(type);
+}
+
+PyMethodDef kModMethods[] = {
+    {"Open", Open, METH_VARARGS, nullptr}, {"Start", Start, METH_VARARGS, nullptr},
+    {"Stop", Stop, METH_NOARGS, nullptr},  {"Close", Close, METH_NOARGS, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+PyType_Slot kModSlots[] = {
+    {Py_tp_new, reinterpret_cast<void*>(PyType_GenericNew)},
+    {Py_tp_init, reinterpret_cast<void*>(ModInit)},
+    {Py_tp_dealloc, reinterpret_cast<void*>(ModDealloc)},
+    {Py_tp_methods, kModMethods},
+    {0, nullptr},
+};
+
+PyType_Spec kModSpec = {
+    "SoundMod.ModType",
+    sizeof(ModObject),
+    0,
+    Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE,
+    kModSlots,
+};
+
+int ModuleTraverse(PyObject* module, visitproc visit, void* arg) {
+    auto* state = static_cast<SoundModState*>(PyModule_GetState(module));
+    if (state) Py_VISIT(state->modType);
+    return 0;
+}
+
+int ModuleClear(PyObject* module) {
+    auto* state = static_cast<SoundModState*>(PyModule_GetState(module));
+    if (state) Py_CLEAR(state->modType);
+    return 0;
+}
+
+void ModuleFree(void* module) { ModuleClear(static_cast<PyObject*>(module)); }
+
+}  // namespace
+
+PyModuleDef kSoundModModuleDef = {
+    PyModuleDef_HEAD_INIT, "SoundMod", nullptr, sizeof(SoundModState), nullptr, nullptr,
+    ModuleTraverse,        ModuleClear, ModuleFree,
+};
+
+PyObject* CreateSoundModModule(SoundEngine& engine, const host::Storage& storage) {
+    ConfigureModuleRendering();
+    PyObject* module = PyModule_Create(&kSoundModModuleDef);
+    if (!module) return nullptr;
+    StateOf(module).engine = &engine;
+    StateOf(module).storage = &storage;
+    PyObject* type = PyType_FromModuleAndSpec(module, &kModSpec, nullptr);
+    StateOf(module).modType = type;
+    if (!type || PyModule_AddObjectRef(module, "ModType", type) < 0) {
+        Py_DECREF(module);
+        return nullptr;
+    }
+    return module;
+}
+
+}  // namespace bm::sound

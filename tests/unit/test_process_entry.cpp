@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <deque>
+
+#include "host/process_entry.h"
+#include "platform/fake/fake_platform.h"
+#include "tests/support/archive_fixture.h"
+#include "tests/support/strings_fixture.h"
+
+namespace bm::host {
+namespace {
+
+// Records what the loop asked for; each run sets the next scripted restart code.
+class ScriptedServices : public RunServices {
+public:
+    void performRun(AppHost& host) override {
+        events.push_back("run");
+        graphicsSeenByRun = host.settings.graphics;
+        if (!codes.empty()) {
+            host.restartCode = codes.front();
+            codes.pop_front();
+        }
+    }
+    void showConfigDialog(AppHost& host) override {
+        events.push_back("dialog code=" + std::to_string(host.restartCode));
+    }
+    bool restoreOtherInstance() override {
+        events.push_back("probe");
+        return otherInstance;
+    }
+
+    std::deque<std::int32_t> codes;
+    std::vector<std::string> events;
+    bool otherInstance = false;
+    std::array<std::uint8_t, 2> graphicsSeenByRun{};
+};
+
+class RunCycle : public ::testing::Test {
+protected:
+    RunCycle() {
+        fake.addFile("/fake/bin/Brightmine.stg",
+                     tools::BuildArchive({{"strings.bin", test::StringsBin({"eng"}, {{"Key", {"text"}}})}}));
+    }
+    std::vector<std::string> run(std::string_view commandLine) {
+        AppHost host(fake);
+        EXPECT_EQ(ProcessEntry(host, commandLine, services), 0);
+        EXPECT_FALSE(host.storage.archives().slot(2).isOpen());
+        return services.events;
+    }
+    bool savedSettings() { return fake.currentUser.query(kSettingsKey, "Score").has_value(); }
+
+    platform::FakePlatform fake;
+    ScriptedServices services;
+};
+
+TEST_F(RunCycle, RestartCodesDecideWhetherToRunAgain) {
+    services.codes = {RstNone, RstNow, RstCfg, 7};
+    using V = std::vector<std::string>;
+    EXPECT_EQ(run(""), (V{"probe", "run", "probe", "run", "probe", "run", "dialog code=0", "probe", "run"}));
+    EXPECT_TRUE(savedSettings());
+}
+
+TEST_F(RunCycle, ARunThatSetsNoCodeEndsTheProcess) {
+    EXPECT_EQ(run(""), (std::vector<std::string>{"probe", "run"}));
+}
+
+TEST_F(RunCycle, NegativeCodeEndsTheProcess) {
+    services.codes = {-1};
+    EXPECT_EQ(run(""), (std::vector<std::string>{"probe", "run"}));
+}
+
+TEST_F(RunCycle, ConfigurationOnlyShowsTheDialogOnce) {
+    EXPECT_EQ(run("/config"), (std::vector<std::string>{"dialog code=3"}));
+    EXPECT_TRUE(savedSettings());
+}
+
+TEST_F(RunCycle, AnotherCopyIsRestoredInsteadOfRunning) {
+    services.otherInstance = true;
+    EXPECT_EQ(run(""), (std::vector<std::string>{"probe"}));
+    EXPECT_TRUE(savedSettings());
+}
+
+TEST_F(RunCycle, MountFailureSkipsTheLoopButSaves) {
+    fake.files.clear();
+    EXPECT_TRUE(run("").empty());
+    EXPECT_TRUE(savedSettings());
+}
+
+TEST_F(RunCycle, SettingsAreLoadedBeforeTheFirstRun) {
+    fake.currentUser.set(kSettingsKey, "Gfx", {platform::RegistryType::Binary, {16, 1}});
+    run("");
+    EXPECT_EQ(services.graphicsSeenByRun, (std::array<std::uint8_t, 2>{16, 1}));
+}
+
+struct CommandLineCase {
+    const char* line;
+    bool configOnly;
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const CommandLineCase& c, std::ostream* out) { *out << "\"" << c.line << "\""; }
+
+class ConfigCommandLine : public ::testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(ConfigCommandLine, FirstTwoCharactersDecide) {
+    EXPECT_EQ(IsConfigCommandLine(GetParam().line), GetParam().configOnly) << GetParam().line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, ConfigCommandLine,
+                         ::testing::Values(CommandLineCase{"/c", true}, CommandLineCase{"-c", true},
+                                           CommandLineCase{"\\c", true}, CommandLineCase{"/C", true},
+                                           CommandLineCase{"-Config now", true}, CommandLineCase{"c", false},
+                                           CommandLineCase{" /c", false}, CommandLineCase{"/", false},
+                                           CommandLineCase{"", false}, CommandLineCase{"/x", false},
+                                           CommandLineCase{"cc", false}));
+
+}  // namespace
+}  // namespace bm::host
