@@ -7,12 +7,15 @@ at the same positions from a Python loop, so the per-call cost of each is part o
 
   host:   brightmine windowed at 32 bits, full screen at 16 (scaled to the dummy display's
           1024 x 768, which pygame's window does not do), RectOutFast of the background and
-          AnimOutFast of every sprite in the render callback
+          AnimOutFast of every sprite in the render callback; "blit" is the blit backend on the
+          dummy driver, "gl" the OpenGL backend on an Xvfb display with Mesa's software
+          rasteriser (llvmpipe), so its figure is the CPU's rasterising, not a graphics card's
   pygame: display.set_mode at the depth; blit of the background and every sprite, then flip();
           the sprite as one shared keyed surface, one shared RLE-keyed surface, and one
           RLE-keyed surface per sprite
 
 Usage: bench_sprites.py [BIN_DIR] [FRAMES]
+Environment: BENCH_SPRITES (counts), BENCH_DEPTHS, BENCH_BACKENDS ("blit,gl"; gl needs Xvfb).
 """
 import math
 import os
@@ -33,6 +36,7 @@ import picture_files  # noqa: E402
 
 COUNTS = tuple(int(c) for c in os.environ.get("BENCH_SPRITES", "1000,5000").split(","))
 DEPTHS = tuple(int(d) for d in os.environ.get("BENCH_DEPTHS", "32,16").split(","))
+BACKENDS = tuple(os.environ.get("BENCH_BACKENDS", "blit,gl").split(","))
 WARM_UP = 20
 
 
@@ -82,17 +86,22 @@ App.Run(cycle, render)
 """
 
 
-def host_fps(folder, count, depth):
+def host_fps(folder, count, depth, backend, display):
     # 32 bits is the desktop's depth: windowed, as pygame's window. 16 bits needs full screen,
-    # which the dummy display shows at 1024 x 768, so the host scales there.
-    folder.write_reg({"Gfx": (3, bytes([depth, 0 if depth == 32 else 1]))})
+    # which the dummy display shows at 1024 x 768, so the host scales there. Lights stay off.
+    flags = (0 if depth == 32 else 1) | (2 if backend == "gl" else 0)
+    folder.write_reg({"Gfx": (3, bytes([depth, flags]))})
     main = HOST_SCENE % (positions(count), WARM_UP, WARM_UP + FRAMES, FRAMES)
     shutil.rmtree(os.path.join(folder.sources, "Brightmine.stg"), ignore_errors=True)
     folder.archive("Brightmine.stg", {"Main.py": main, "Back.jpg": open(folder.jpeg, "rb").read(),
                                       "Sprite.png": folder.sprite,
                                       "Sprite.seq": picture_files.sequence({"S": (0, 0, 64, 64, 0, 0)})},
                    strings=folder.strings_bin())
-    result = folder.run(timeout=600)
+    env = folder.env()
+    if backend == "gl":
+        env.update(DISPLAY=display, SDL_VIDEODRIVER="x11", LIBGL_ALWAYS_SOFTWARE="1")
+    result = subprocess.run([os.path.join(folder.game, "brightmine")], env=env, capture_output=True, text=True,
+                            encoding="latin-1", timeout=600)
     if result.returncode != 0:
         raise RuntimeError(result.stderr)
     return float(result.stdout.split()[-1])
@@ -126,8 +135,31 @@ def pygame_fps(jpeg, png, count, depth, variant):
     return fps
 
 
+def start_xvfb():
+    """An Xvfb server and its display name; (None, None) without Xvfb."""
+    if not shutil.which("Xvfb"):
+        return None, None
+    read, write = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                              pass_fds=(write,), stderr=subprocess.DEVNULL)
+    os.close(write)
+    with os.fdopen(read) as f:
+        return server, ":" + f.readline().strip()
+
+
 def main():
     os.environ["SDL_VIDEODRIVER"] = "dummy"
+    xvfb, display = start_xvfb() if "gl" in BACKENDS else (None, None)
+    backends = [b for b in BACKENDS if b != "gl" or display]
+    try:
+        run_all(backends, display)
+    finally:
+        if xvfb:
+            xvfb.terminate()
+            xvfb.wait(timeout=10)
+
+
+def run_all(backends, display):
     with tempfile.TemporaryDirectory() as root:
         folder = harness.GameFolder(root)
         folder.jpeg = os.path.join(root, "back.jpg")
@@ -136,14 +168,15 @@ def main():
         png = os.path.join(root, "sprite.png")
         with open(png, "wb") as f:
             f.write(folder.sprite)
-        print("%-6s %-6s %10s %10s %10s %10s %8s" % ("depth", "count", "host", "keyed", "rle", "rle/sprite",
-                                                    "ratio"))
+        print("%-6s %-6s" % ("depth", "count") + "".join("%10s" % ("host " + b) for b in backends) +
+              "%10s %10s %10s %8s" % ("keyed", "rle", "rle/sprite", "best/pg"))
         for depth in DEPTHS:
             for count in COUNTS:
                 pg = {v: pygame_fps(folder.jpeg, png, count, depth, v) for v in ("keyed", "rle", "rle per sprite")}
-                ours = host_fps(folder, count, depth)
-                print("%-6d %-6d %10.1f %10.1f %10.1f %10.1f %8.2f" % (
-                    depth, count, ours, pg["keyed"], pg["rle"], pg["rle per sprite"], ours / max(pg.values())))
+                ours = [host_fps(folder, count, depth, b, display) for b in backends]
+                print("%-6d %-6d" % (depth, count) + "".join("%10.1f" % fps for fps in ours) +
+                      "%10.1f %10.1f %10.1f %8.2f" % (pg["keyed"], pg["rle"], pg["rle per sprite"],
+                                                      max(ours) / max(pg.values())))
                 sys.stdout.flush()
 
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 
 #include "graphics/clip_rect.h"
@@ -57,6 +58,10 @@ public:
     virtual void drawTile(TileSlot& slot, const ClipRect& destination, std::int32_t sourceX, std::int32_t sourceY,
                           const std::uint32_t* key) = 0;
     virtual void fillRect(const ClipRect& rect, RgbaValue colour) = 0;
+    // Adds colours interpolated between the corners (clockwise from the top left) to the
+    // rectangle; only a backend that can add colours draws anything.
+    virtual void fillShadedAdded(const ClipRect&, const std::array<RgbaValue, 4>&) {}
+    virtual bool canAddColours() const { return false; }
     virtual std::uint32_t capabilities() const = 0;
     // Valid once open: the depth actually used and its conversion tables.
     virtual std::int32_t depth() const = 0;

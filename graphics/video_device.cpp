@@ -1,14 +1,14 @@
 #include "graphics/video_device.h"
 
+#include "graphics/accel_backend.h"
 #include "graphics/blit_backend.h"
 
 namespace bm::graphics {
 
 namespace {
 
-// The accelerated backend has no implementation in this build: its entry never opens, so the
-// device goes on to the blit backend as it does on a machine without 3D.
 std::unique_ptr<RenderBackend> MakeBackend(std::int32_t index, FrameSink* sink) {
+    if (index == kBackendAccel) return std::make_unique<AccelBackend>(sink);
     if (index == kBackendBlit) return std::make_unique<BlitBackend>(sink);
     return nullptr;
 }
@@ -38,6 +38,7 @@ bool VideoDevice::openBackend(std::int32_t index, const VideoOpenRequest& reques
     }
     backendIndex_ = index;
     if (request.fullScreen) flags_ |= kVideoFullScreen;
+    if (backend_->canAddColours()) flags_ |= kVideoAdditive;
     width_ = request.width;
     height_ = request.height;
     depth_ = backend_->depth();
@@ -51,6 +52,7 @@ void VideoDevice::close() {
     backend_->close();
     backend_.reset();
     backendIndex_ = kBackendNone;
+    flags_ &= ~kVideoAdditive;
 }
 
 void VideoDevice::restoreLost() {
@@ -74,6 +76,10 @@ void VideoDevice::drawTile(std::uint32_t slotNumber, const ClipRect& destination
 
 void VideoDevice::fillRect(const ClipRect& rect, RgbaValue colour) {
     if (backend_) backend_->fillRect(rect, colour);
+}
+
+void VideoDevice::fillShadedAdded(const ClipRect& rect, const std::array<RgbaValue, 4>& corners) {
+    if (backend_) backend_->fillShadedAdded(rect, corners);
 }
 
 bool VideoDevice::checkTile(std::uint32_t slotNumber) {

@@ -54,6 +54,7 @@ public:
     void drawTile(std::uint32_t slotNumber, const ClipRect& destination, std::int32_t sourceX, std::int32_t sourceY,
                   const std::uint32_t* key);
     void fillRect(const ClipRect& rect, RgbaValue colour);
+    void fillShadedAdded(const ClipRect& rect, const std::array<RgbaValue, 4>& corners);
     bool checkTile(std::uint32_t slotNumber);
     LockedTile lockTile(std::uint32_t slotNumber);
     void unlockTile(std::uint32_t slotNumber);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "platform/gl_quad_renderer.h"
 #include "platform/sdl_display_modes.h"
 #include "platform/sdl_frame_presenter.h"
 #include "platform/sdl_game_window.h"
@@ -57,6 +58,7 @@ public:
     }
 
     std::unique_ptr<FramePresenter> createFramePresenter() override { return MakeSdlFramePresenter(); }
+    std::unique_ptr<QuadRenderer> createQuadRenderer() override { return MakeGlQuadRenderer(); }
 
 private:
     std::unique_ptr<GameWindow> withIcon(std::unique_ptr<SdlGameWindow> window) {

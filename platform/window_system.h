@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/frame_presenter.h"
+#include "platform/quad_renderer.h"
 
 namespace bm::platform {
 
@@ -108,6 +109,8 @@ public:
     virtual std::unique_ptr<GameWindow> createTestWindow() = 0;
     // A presenter not yet opened on any window.
     virtual std::unique_ptr<FramePresenter> createFramePresenter() = 0;
+    // A renderer not yet opened on any window; null where there is no accelerated drawing.
+    virtual std::unique_ptr<QuadRenderer> createQuadRenderer() { return nullptr; }
 };
 
 }  // namespace bm::platform

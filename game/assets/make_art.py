@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Draws the sample game's generated art: the sprite frames (RGBA PNGs for seqtool pack, with
-their anchors) and the 800 x 600 background page.
+their anchors), the 800 x 600 background page and the glow page.
 
     make_art.py OUT_FOLDER
 
-writes OUT_FOLDER/sprites/*.png, OUT_FOLDER/sprites/anchors.txt and OUT_FOLDER/Back.png.
+writes OUT_FOLDER/sprites/*.png, OUT_FOLDER/sprites/anchors.txt, OUT_FOLDER/Back.png and
+OUT_FOLDER/Glow.png.
 Only the standard library is used, so the build needs no imaging package.
 """
 import math
@@ -27,6 +28,8 @@ CURSOR_WIDTH, CURSOR_HEIGHT = 28, 12
 SPARK_SIZE = 16
 SPARK_RADII = [2, 4, 7, 4]
 BACK_WIDTH, BACK_HEIGHT = 800, 600
+GLOW_SIZE = 64
+GLOW_LEVELS = 16
 
 
 def chunk(kind, data):
@@ -48,10 +51,11 @@ def write_rgba_png(path, width, height, pixels):
         f.write(png_bytes(width, height, 6, rows))
 
 
-def write_palette_png(path, width, height, palette, rows):
+def write_palette_png(path, width, height, palette, rows, alphas=None):
     plte = b"".join(bytes(colour) for colour in palette)
+    extra = chunk(b"PLTE", plte) + (chunk(b"tRNS", bytes(alphas)) if alphas is not None else b"")
     with open(path, "wb") as f:
-        f.write(png_bytes(width, height, 3, rows, chunk(b"PLTE", plte)))
+        f.write(png_bytes(width, height, 3, rows, extra))
 
 
 def clamp(value):
@@ -124,6 +128,23 @@ def sparkle(radius):
     return rows
 
 
+def glow():
+    """A warm halo fading out from its centre: palette entries of falling alpha, written straight
+    as a palette page (seqtool keeps only whole transparency). With per-pixel alpha it is soft;
+    a colour-keyed screen keeps only the entries above half alpha, a small hard disc."""
+    palette = [(0, 0, 0)] + [(255, 225, 150)] * GLOW_LEVELS
+    alphas = [0] + [round(200 * (level / GLOW_LEVELS) ** 1.5) for level in range(1, GLOW_LEVELS + 1)]
+    centre = (GLOW_SIZE - 1) / 2
+    rows = []
+    for y in range(GLOW_SIZE):
+        row = bytearray(GLOW_SIZE)
+        for x in range(GLOW_SIZE):
+            nearness = 1.0 - math.hypot(x - centre, y - centre) / (GLOW_SIZE / 2)
+            row[x] = max(0, min(GLOW_LEVELS, math.ceil(nearness * GLOW_LEVELS)))
+        rows.append(row)
+    return palette, alphas, rows
+
+
 def background_rows():
     """A dark blue-violet gradient with a grainy, veined rock texture, as palette indices."""
     rows = []
@@ -159,6 +180,8 @@ def main(out_folder):
         f.write("# the cursor hangs from its tip; sparkles turn about their middle pixel\n" + "\n".join(anchors) + "\n")
     write_palette_png(os.path.join(out_folder, "Back.png"), BACK_WIDTH, BACK_HEIGHT, background_palette(),
                       background_rows())
+    palette, alphas, rows = glow()
+    write_palette_png(os.path.join(out_folder, "Glow.png"), GLOW_SIZE, GLOW_SIZE, palette, rows, alphas)
 
 
 if __name__ == "__main__":

@@ -378,6 +378,7 @@ class Game:
             s.board(self.board.field, self.falling, self.piece and self.piece.column)
             s.side(App.HScoreGameScoreGet(), self.level, self.next_kinds, self.flash > 0)
             self.effects.Render()
+            s.render_lights()
             if self.state == "pause":
                 s.banner(text("Paused"), text("PauseHelp"))
             elif self.state == "over":

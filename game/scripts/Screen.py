@@ -49,6 +49,9 @@ class Screen:
         self.sparkle = self.sprites.AnimMake(["Spark0", "Spark1", "Spark2", "Spark3"])
         self.cursor = self.sprites.AnimIndGet("Cursor")
         self.flag = DDraw.PageMake("Gfx/Flag")
+        self.glow = DDraw.PageMake("Gfx/Glow")
+        # Lights need a screen that adds colours; elsewhere the game goes without them.
+        self.lights = DDraw.LightMake() if DDraw.LightIsPresent() else None
         self.title_coins = DDraw.PartsType(-40, -40, 840, 640, 80)
         self.title_wait = 0
 
@@ -58,6 +61,8 @@ class Screen:
 
     def cycle(self, elapsed):
         self.title_coins.Cycle(elapsed)
+        if self.lights:
+            self.lights.Cycle(elapsed)
         self.title_wait -= elapsed
         if self.title_wait <= 0:
             self.title_wait = 250
@@ -101,6 +106,10 @@ class Screen:
             DDraw.FillRect(column_x(column) - CELL // 2, top, column_x(column) + CELL // 2, bottom, GUIDE)
             self.sprites.AnimOut(self.cursor, column_x(column), bottom + 2)
         field.CoinRender(column_x(0), row_y(0), CELL, -CELL, [0] * COLUMNS, left, top, right, bottom)
+        half = self.glow.SizeX // 2
+        for coin in falling:
+            x, y = int(coin.fX), int(coin.fY)
+            self.glow.RectOut(x - half, y - half, x + half, y + half, 0, 0, 1, left, top, right, bottom)
         falling.ListRender(0, 0, left, top, right, bottom)
 
     def side(self, score, level, next_kinds, flash):
@@ -114,6 +123,10 @@ class Screen:
             self.sprites.AnimOut(self.coin_frames[kind], 600, 400 - CELL * i)
         self.font.TextOutLeft(text("Best") % App.HScoreGet()[0][1], 560, 480)
 
+    def render_lights(self):
+        if self.lights:
+            self.lights.Render()
+
     def banner(self, headline, line):
         DDraw.FillRect(150, 230, 650, 370, SHAFT_EDGE)
         DDraw.FillRect(156, 236, 644, 364, SHAFT_FILL)
@@ -125,6 +138,9 @@ class Screen:
         x, y = float(column_x(column)), float(row_y(row))
         effects.AddSeq(self.sprites, self.sparkle, 60, x, y)
         r, g, b = COIN_COLOURS[kind % len(COIN_COLOURS)]
+        if self.lights:
+            # A glow in the coin's colour that fades as the sparks fly.
+            self.lights.AddTime(700, DDraw.RGBA(r // 2, g // 2, b // 2, 255), DDraw.RGBA(0, 0, 0, 255), 72, 72, x, y)
         for _ in range(6):
             effects.AddFRectTime(4, 4, DDraw.RGBA(r, g, b, 255), DDraw.RGBA(r // 4, g // 4, b // 4, 255), 600, x, y,
                                  App.RandFRange(-0.15, 0.15), App.RandFRange(-0.25, 0.05), 0.0, 0.0006)

@@ -64,8 +64,11 @@ PyObject* Cycle(PyObject* self, PyObject* args) {
 PyObject* Render(PyObject* self, PyObject*) {
     PyObject* module = PyType_GetModuleByDef(Py_TYPE(self), &kDDrawModuleDef);
     if (!module) return nullptr;
-    if (LightIsPresent(*static_cast<DDrawState*>(PyModule_GetState(module))))
-        LightsOf(self).render([](const ClipRect&, const std::array<RgbaValue, 4>&) {});
+    const DDrawState& state = *static_cast<DDrawState*>(PyModule_GetState(module));
+    if (LightIsPresent(state))
+        LightsOf(self).render([video = state.video](const ClipRect& cell, const std::array<RgbaValue, 4>& corners) {
+            video->fillShadedAdded(cell, corners);
+        });
     Py_RETURN_NONE;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,6 +48,10 @@ public:
         return std::make_unique<FakeFramePresenter>(presenter);
     }
 
+    std::unique_ptr<QuadRenderer> createQuadRenderer() override {
+        return quadRenderers ? quadRenderers() : nullptr;
+    }
+
     void post(const WindowMessage& message) { window.queue.push_back(message); }
 
     std::optional<DisplayMode> desktop = DisplayMode{1920, 1080, 32};
@@ -55,6 +60,8 @@ public:
     FakeWindowRecord window;
     FakePresenterRecord presenter;
     std::vector<FakeJoystickRecord> joysticks;
+    // Makes the renderers of the accelerated backend; unset, there is none.
+    std::function<std::unique_ptr<QuadRenderer>()> quadRenderers;
     // Queued when a window waits on an empty queue; when there are none, a focus message is
     // queued so that the waiting host goes on.
     std::vector<WindowMessage> messagesOnWait;

@@ -7,11 +7,13 @@ def _chunk(kind, body):
     return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
 
 
-def palette_png(width, height, indices, palette, transparent=(0,)):
+def palette_png(width, height, indices, palette, transparent=(0,), alpha=None):
     """An 8-bit palette PNG: indices row-major, palette a list of (r, g, b), the listed entries
-    fully transparent through tRNS."""
+    fully transparent through tRNS; alpha, when given, lists every entry's alpha instead."""
     raw = b"".join(b"\0" + bytes(indices[y * width:(y + 1) * width]) for y in range(height))
     trns = bytes(0 if i in transparent else 255 for i in range(max(transparent) + 1)) if transparent else b""
+    if alpha is not None:
+        trns = bytes(alpha)
     return (b"\x89PNG\r\n\x1a\n" + _chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 3, 0, 0, 0))
             + _chunk(b"PLTE", b"".join(bytes(c) for c in palette))
             + (_chunk(b"tRNS", trns) if trns else b"")

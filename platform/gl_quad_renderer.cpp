@@ -1,0 +1,353 @@
+#include "platform/gl_quad_renderer.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <array>
+#include <cstddef>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/coordinate_mapping.h"
+
+namespace bm::platform {
+
+namespace {
+
+constexpr GLuint kPositionAttribute = 0;
+constexpr GLuint kColourAttribute = 1;
+constexpr GLuint kTexCoordAttribute = 2;
+
+// The quads' coordinates put pixel centres on whole numbers; GL puts them half-way between.
+constexpr const char* kVertexShader = R"(#version 120
+uniform vec2 targetSize;
+attribute vec2 position;
+attribute vec4 colour;
+attribute vec2 texCoord;
+varying vec4 shade;
+varying vec2 coord;
+void main() {
+    vec2 pixel = position + vec2(0.5);
+    gl_Position = vec4(2.0 * pixel.x / targetSize.x - 1.0, 1.0 - 2.0 * pixel.y / targetSize.y, 0.0, 1.0);
+    shade = vec4(colour.zyx, 1.0);
+    coord = texCoord;
+}
+)";
+
+// Colours arrive as 0x00RRGGBB: bytes blue, green, red in memory, swizzled back above.
+constexpr const char* kKeyedTileShader = R"(#version 120
+uniform sampler2D tile;
+varying vec2 coord;
+void main() {
+    vec4 texel = texture2D(tile, coord);
+    if (texel.a <= 0.0) discard;
+    gl_FragColor = texel;
+}
+)";
+
+constexpr const char* kOpaqueTileShader = R"(#version 120
+uniform sampler2D tile;
+varying vec2 coord;
+void main() { gl_FragColor = vec4(texture2D(tile, coord).rgb, 1.0); }
+)";
+
+constexpr const char* kShadedShader = R"(#version 120
+varying vec4 shade;
+void main() { gl_FragColor = shade; }
+)";
+
+struct GlLayout {
+    GLint internalFormat;
+    GLenum format;
+    GLenum type;
+    int bytes;
+};
+
+GlLayout LayoutOf(TextureFormat format) {
+    switch (format) {
+        case TextureFormat::Rgba4444: return {GL_RGBA4, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 2};
+        case TextureFormat::Rgb5a1: return {GL_RGB5_A1, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1, 2};
+        case TextureFormat::Rgba8888: break;
+    }
+    return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, 4};
+}
+
+GLuint CompileShader(GLenum kind, const char* source) {
+    const GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint compiled = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (compiled) return shader;
+    glDeleteShader(shader);
+    return 0;
+}
+
+GLuint LinkProgram(const char* fragmentSource) {
+    const GLuint vertex = CompileShader(GL_VERTEX_SHADER, kVertexShader);
+    const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragmentSource);
+    GLuint program = 0;
+    if (vertex && fragment) {
+        program = glCreateProgram();
+        glAttachShader(program, vertex);
+        glAttachShader(program, fragment);
+        glBindAttribLocation(program, kPositionAttribute, "position");
+        glBindAttribLocation(program, kColourAttribute, "colour");
+        glBindAttribLocation(program, kTexCoordAttribute, "texCoord");
+        glLinkProgram(program);
+        GLint linked = GL_FALSE;
+        glGetProgramiv(program, GL_LINK_STATUS, &linked);
+        if (!linked) {
+            glDeleteProgram(program);
+            program = 0;
+        }
+    }
+    // Attached shaders live on with the program.
+    if (vertex) glDeleteShader(vertex);
+    if (fragment) glDeleteShader(fragment);
+    return program;
+}
+
+bool HasNeededLevel() {
+    if (epoxy_gl_version() < 21 || epoxy_glsl_version() < 120) return false;
+    if (epoxy_gl_version() >= 30) return true;
+    return epoxy_has_gl_extension("GL_ARB_framebuffer_object") && epoxy_has_gl_extension("GL_ARB_map_buffer_range");
+}
+
+class GlQuadRenderer final : public QuadRenderer {
+public:
+    ~GlQuadRenderer() override {
+        if (!context_) return;
+        SDL_GL_MakeCurrent(window_, context_);
+        if (levelChecked_) deleteObjects();
+        SDL_GL_DeleteContext(context_);
+    }
+
+    bool open(void* nativeWindow, bool vsync, int width, int height) override {
+        window_ = static_cast<SDL_Window*>(nativeWindow);
+        if (!window_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_OPENGL) == 0) return false;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+        context_ = SDL_GL_CreateContext(window_);
+        if (!context_ || SDL_GL_MakeCurrent(window_, context_) != 0 || !HasNeededLevel()) return false;
+        levelChecked_ = true;
+        // No blank to wait for is no reason to give up accelerated drawing.
+        if (vsync) SDL_GL_SetSwapInterval(1);
+        width_ = width;
+        height_ = height;
+        return createTarget() && createPrograms() && createBuffers() && setFixedState();
+    }
+
+    std::vector<TextureFormat> textureFormats() override {
+        // Every GL implementation takes these three; the widest is offered first.
+        return {TextureFormat::Rgba8888, TextureFormat::Rgba4444, TextureFormat::Rgb5a1};
+    }
+
+    bool canAddColours() override { return true; }  // blending with factors one, one is core GL
+
+    std::uint32_t createTexture(TextureFormat format) override {
+        const GlLayout layout = LayoutOf(format);
+        GLuint texture = 0;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        SetNearest();
+        glTexImage2D(GL_TEXTURE_2D, 0, layout.internalFormat, kTextureSide, kTextureSide, 0, layout.format, layout.type,
+                     nullptr);
+        glBindTexture(GL_TEXTURE_2D, bound_);
+        if (glGetError() == GL_NO_ERROR) {
+            formats_[texture] = format;
+            return texture;
+        }
+        glDeleteTextures(1, &texture);
+        return 0;
+    }
+
+    void releaseTexture(std::uint32_t texture) override {
+        if (bound_ == texture) bound_ = 0;
+        formats_.erase(texture);
+        const GLuint name = texture;
+        glDeleteTextures(1, &name);
+    }
+
+    void uploadTexture(std::uint32_t texture, const std::uint8_t* pixels) override {
+        const GlLayout layout = LayoutOf(formats_[texture]);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, layout.bytes);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kTextureSide, kTextureSide, layout.format, layout.type, pixels);
+        glBindTexture(GL_TEXTURE_2D, bound_);
+    }
+
+    QuadVertex* mapQuads(std::uint32_t first, std::uint32_t count, bool discard) override {
+        constexpr GLsizeiptr kQuadBytes = 4 * sizeof(QuadVertex);
+        const GLbitfield access = GL_MAP_WRITE_BIT | (discard ? GL_MAP_INVALIDATE_BUFFER_BIT : GL_MAP_UNSYNCHRONIZED_BIT);
+        return static_cast<QuadVertex*>(glMapBufferRange(GL_ARRAY_BUFFER, first * kQuadBytes, count * kQuadBytes, access));
+    }
+
+    void unmapQuads() override { glUnmapBuffer(GL_ARRAY_BUFFER); }
+
+    void bindTexture(std::uint32_t texture) override {
+        bound_ = texture;
+        glBindTexture(GL_TEXTURE_2D, texture);
+    }
+
+    void setMode(QuadMode mode) override {
+        switch (mode) {
+            case QuadMode::TransparentTile:
+                glUseProgram(programs_[0]);
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                break;
+            case QuadMode::OpaqueTile:
+                glUseProgram(programs_[1]);
+                glDisable(GL_BLEND);
+                break;
+            case QuadMode::SolidFill:
+                glUseProgram(programs_[2]);
+                glDisable(GL_BLEND);
+                break;
+            case QuadMode::AdditiveShaded:
+                glUseProgram(programs_[2]);
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_ONE, GL_ONE);
+                break;
+        }
+    }
+
+    void drawQuads(std::uint32_t first, std::uint32_t count) override {
+        const auto offset = static_cast<std::uintptr_t>(first) * 6 * sizeof(GLushort);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(offset));
+    }
+
+    void readFrame(std::uint8_t* pixels, int pitch) override {
+        readBack_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glReadPixels(0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_BYTE, readBack_.data());
+        // GL's rows run bottom up.
+        const std::size_t rowBytes = static_cast<std::size_t>(width_) * 4;
+        for (int y = 0; y < height_; ++y)
+            std::memcpy(pixels + static_cast<std::ptrdiff_t>(y) * pitch,
+                        readBack_.data() + static_cast<std::size_t>(height_ - 1 - y) * rowBytes, rowBytes);
+    }
+
+    void present() override {
+        int drawableWidth = 0;
+        int drawableHeight = 0;
+        SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);
+        // The same letterbox the window maps the mouse through.
+        const CoordinateMapping fit = LetterboxMapping(drawableWidth, drawableHeight);
+        const ClientPoint topLeft = fit.toWindow(0, 0);
+        const ClientPoint bottomRight = fit.toWindow(width_, height_);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBlitFramebuffer(0, 0, width_, height_, topLeft.x, drawableHeight - bottomRight.y, bottomRight.x,
+                          drawableHeight - topLeft.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        SDL_GL_SwapWindow(window_);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    }
+
+private:
+    void deleteObjects() {
+        for (GLuint program : programs_)
+            if (program) glDeleteProgram(program);
+        const std::array<GLuint, 2> buffers{vertexBuffer_, indexBuffer_};
+        glDeleteBuffers(2, buffers.data());
+        if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
+        if (target_) glDeleteTextures(1, &target_);
+    }
+
+    static void SetNearest() {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+
+    bool createTarget() {
+        glGenTextures(1, &target_);
+        glBindTexture(GL_TEXTURE_2D, target_);
+        SetNearest();
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glGenFramebuffers(1, &framebuffer_);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target_, 0);
+        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+
+    bool createPrograms() {
+        programs_ = {LinkProgram(kKeyedTileShader), LinkProgram(kOpaqueTileShader), LinkProgram(kShadedShader)};
+        for (GLuint program : programs_) {
+            if (!program) return false;
+            glUseProgram(program);
+            glUniform2f(glGetUniformLocation(program, "targetSize"), static_cast<float>(width_),
+                        static_cast<float>(height_));
+            const GLint tile = glGetUniformLocation(program, "tile");
+            if (tile >= 0) glUniform1i(tile, 0);
+        }
+        return true;
+    }
+
+    bool createBuffers() {
+        std::vector<GLushort> indices;
+        indices.reserve(kQuadRingSize * 6);
+        for (GLushort k = 0; k < kQuadRingSize; ++k)
+            for (int corner : {0, 1, 2, 2, 3, 0}) indices.push_back(static_cast<GLushort>(4 * k + corner));
+        const std::array<GLuint*, 2> names{&vertexBuffer_, &indexBuffer_};
+        for (GLuint* name : names) glGenBuffers(1, name);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)),
+                     indices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kQuadRingSize * 4 * sizeof(QuadVertex)), nullptr,
+                     GL_STREAM_DRAW);
+        constexpr GLsizei stride = sizeof(QuadVertex);
+        glEnableVertexAttribArray(kPositionAttribute);
+        glVertexAttribPointer(kPositionAttribute, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(QuadVertex, x)));
+        glEnableVertexAttribArray(kColourAttribute);
+        glVertexAttribPointer(kColourAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<const void*>(offsetof(QuadVertex, colour)));
+        glEnableVertexAttribArray(kTexCoordAttribute);
+        glVertexAttribPointer(kTexCoordAttribute, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(QuadVertex, u)));
+        return true;
+    }
+
+    bool setFixedState() {
+        glViewport(0, 0, width_, height_);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_DITHER);
+        glActiveTexture(GL_TEXTURE0);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        // The target's alpha stays 1: blending writes colour only.
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+        return glGetError() == GL_NO_ERROR;
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+    GLuint target_ = 0;
+    GLuint framebuffer_ = 0;
+    std::array<GLuint, 3> programs_{};  // keyed tile, opaque tile, shaded colour
+    GLuint vertexBuffer_ = 0;
+    GLuint indexBuffer_ = 0;
+    GLuint bound_ = 0;
+    bool levelChecked_ = false;  // GL calls beyond making the context are safe
+    std::unordered_map<GLuint, TextureFormat> formats_;
+    std::vector<std::uint8_t> readBack_;
+};
+
+}  // namespace
+
+std::unique_ptr<QuadRenderer> MakeGlQuadRenderer() { return std::make_unique<GlQuadRenderer>(); }
+
+}  // namespace bm::platform
