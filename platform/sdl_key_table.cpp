@@ -98,4 +98,11 @@ std::uint8_t ScancodeToVirtualKey(int sdlScancode) {
     return kVirtualKeyOfScancode[static_cast<std::size_t>(sdlScancode)];
 }
 
+int VirtualKeyToScancode(std::uint8_t virtualKey) {
+    if (virtualKey == 0) return SDL_SCANCODE_UNKNOWN;
+    for (std::size_t scancode = 0; scancode < kVirtualKeyOfScancode.size(); ++scancode)
+        if (kVirtualKeyOfScancode[scancode] == virtualKey) return static_cast<int>(scancode);
+    return SDL_SCANCODE_UNKNOWN;
+}
+
 }  // namespace bm::platform

@@ -8,4 +8,7 @@ namespace bm::platform {
 // and for numbers that are no scancode.
 std::uint8_t ScancodeToVirtualKey(int sdlScancode);
 
+// The first SDL scancode whose key has the virtual-key code; SDL_SCANCODE_UNKNOWN (0) for none.
+int VirtualKeyToScancode(std::uint8_t virtualKey);
+
 }  // namespace bm::platform

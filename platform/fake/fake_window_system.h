@@ -1,5 +1,7 @@
 #pragma once
 #include <deque>
+#include <map>
+#include <tuple>
 #include <optional>
 #include <vector>
 
@@ -18,6 +20,8 @@ struct FakeWindowRecord {
     bool captured = false;
     bool mousePresent = true;
     bool capsLock = false;
+    // What each (virtual key, shift, AltGr) types; missing entries type nothing.
+    std::map<std::tuple<std::uint8_t, bool, bool>, std::uint8_t> layout;
     int restores = 0;
     int minimizes = 0;
     int waits = 0;
