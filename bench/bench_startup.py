@@ -4,6 +4,8 @@
 Both are measured in the same run, repeated, and the medians compared:
   host:     brightmine mounts its archives, loads strings.bin and the settings, starts the
             embedded interpreter and imports Main from the archive
+  uncached: the host with no cache folder it can write, so the interpreter compiles its own
+            library's modules at every start
   baseline: the system's python3 -I -S running one statement
 
 Usage: bench_startup.py [BIN_DIR] [REPEATS]
@@ -42,15 +44,19 @@ def main():
             f.write(strings)
         subprocess.run([os.path.join(BIN_DIR, "stgtool"), "pack", os.path.join(game, "Brightmine.stg"), sources],
                        check=True)
-        env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(root, "cfg"), XDG_RUNTIME_DIR=root)
-        host, baseline = [], []
+        env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(root, "cfg"), XDG_RUNTIME_DIR=root,
+                   XDG_CACHE_HOME=os.path.join(root, "cache"))
+        uncached_env = dict(env, XDG_CACHE_HOME="/dev/null")
+        host, uncached, baseline = [], [], []
         for _ in range(REPEATS):
             host.append(measure([os.path.join(game, "brightmine")], env))
+            uncached.append(measure([os.path.join(game, "brightmine")], uncached_env))
             baseline.append(measure(["/usr/bin/python3", "-I", "-S", "-c", FIRST_STATEMENT], env))
-        h, b = statistics.median(host), statistics.median(baseline)
+        h, u, b = statistics.median(host), statistics.median(uncached), statistics.median(baseline)
         print("start to first statement of Main: %.2f ms (median of %d)" % (h, REPEATS))
+        print("the same without a cache folder:  %.2f ms (median of %d)" % (u, REPEATS))
         print("bare interpreter start (baseline): %.2f ms (median of %d)" % (b, REPEATS))
-        print("ratio host / baseline: %.2f" % (h / b))
+        print("ratio host / baseline: %.2f (without a cache folder: %.2f)" % (h / b, u / b))
 
 
 if __name__ == "__main__":

@@ -218,8 +218,15 @@ PyObject* VKeyToChar(PyObject* module, PyObject* args) {
     std::uint8_t key = 0;
     if (!ArgUnsignedByte(keyArg, "vk to char", 1, key)) return nullptr;
     const WindowHost& window = AppHostOf(module).window;
-    const bool capsLock = window.window && window.window->capsLockOn();
-    if (auto character = VirtualKeyToChar(key, window.input.keys, capsLock)) return PyLong_FromLong(*character);
+    platform::GameWindow* gameWindow = window.window.get();
+    const bool capsLock = gameWindow && gameWindow->capsLockOn();
+    LayoutCharacter layout = UsLayoutCharacter;
+    if (gameWindow) {
+        layout = [gameWindow](std::uint8_t virtualKey, bool shift, bool altGr) {
+            return gameWindow->layoutCharacter(virtualKey, shift, altGr);
+        };
+    }
+    if (auto character = VirtualKeyToChar(key, window.input.keys, capsLock, layout)) return PyLong_FromLong(*character);
     Py_RETURN_NONE;
 }
 

@@ -13,7 +13,8 @@ using namespace bm::platform;
 constexpr std::int16_t kNothing = -1;
 
 // What a key types on a US keyboard in each state of the modifiers, as the layout's tables
-// give it; kNothing where the layout has no character.
+// give it; kNothing where the layout has no character. Other layouts change the plain and
+// shifted characters of the letter, digit and punctuation keys only.
 struct KeyCharacters {
     std::int16_t plain = kNothing;
     std::int16_t shift = kNothing;
@@ -86,20 +87,61 @@ constexpr std::array<KeyCharacters, 256> kUsLayout = BuildUsLayout();
 
 bool IsLetter(std::uint8_t virtualKey) { return virtualKey >= 'A' && virtualKey <= 'Z'; }
 
+bool IsLayoutKey(std::uint8_t virtualKey) {
+    return IsLetter(virtualKey) || (virtualKey >= '0' && virtualKey <= '9') ||
+           (virtualKey >= VK_OEM_1 && virtualKey <= VK_OEM_3) || (virtualKey >= VK_OEM_4 && virtualKey <= VK_OEM_7) ||
+           virtualKey == VK_OEM_102;
+}
+
+std::optional<std::uint8_t> Typed(std::int16_t character) {
+    if (character == kNothing) return std::nullopt;
+    return static_cast<std::uint8_t>(character);
+}
+
+// Caps lock shifts the keys whose shifted character is the capital of their plain one, which
+// takes in the accented letters of the layouts that have them.
+bool IsCapitalOf(std::optional<std::uint8_t> plain, std::optional<std::uint8_t> shifted) {
+    if (!plain || !shifted) return false;
+    const bool lower = (*plain >= 'a' && *plain <= 'z') || (*plain >= 0xE0 && *plain <= 0xFE && *plain != 0xF7);
+    return lower && *shifted == *plain - 0x20;
+}
+
+// Control with a letter types the letter's control code; on the other keys the codes the US
+// layout gives them by position.
+std::optional<std::uint8_t> ControlCharacter(std::uint8_t virtualKey, bool shift, const LayoutCharacter& layout) {
+    const std::optional<std::uint8_t> plain = layout(virtualKey, false, false);
+    if (plain && *plain >= 'a' && *plain <= 'z') return static_cast<std::uint8_t>(*plain - 'a' + 1);
+    if (IsLetter(virtualKey)) return std::nullopt;
+    const KeyCharacters& key = kUsLayout[virtualKey];
+    return Typed(shift ? key.shiftControl : key.control);
+}
+
+std::optional<std::uint8_t> LayoutKeyToChar(std::uint8_t virtualKey, bool shift, bool control, bool alt, bool capsLock,
+                                            const LayoutCharacter& layout) {
+    if (control && alt) return layout(virtualKey, shift, true);
+    if (control) return ControlCharacter(virtualKey, shift, layout);
+    if (capsLock && IsCapitalOf(layout(virtualKey, false, false), layout(virtualKey, true, false))) shift = !shift;
+    return layout(virtualKey, shift, false);
+}
+
 }  // namespace
 
-std::optional<std::uint8_t> VirtualKeyToChar(std::uint8_t virtualKey, const std::bitset<256>& keysDown, bool capsLock) {
-    bool shift = keysDown[VK_SHIFT];
-    bool control = keysDown[VK_CONTROL];
-    // Alt alone leaves the character alone; with control it is AltGr, which the US layout
-    // does not use.
-    if (control && keysDown[VK_MENU]) return std::nullopt;
-    // Caps lock works like shift on letters, and only on their plain and shifted forms.
-    if (capsLock && !control && IsLetter(virtualKey)) shift = !shift;
+std::optional<std::uint8_t> UsLayoutCharacter(std::uint8_t virtualKey, bool shift, bool altGr) {
+    if (altGr || !IsLayoutKey(virtualKey)) return std::nullopt;
     const KeyCharacters& key = kUsLayout[virtualKey];
-    std::int16_t typed = control ? (shift ? key.shiftControl : key.control) : (shift ? key.shift : key.plain);
-    if (typed == kNothing) return std::nullopt;
-    return static_cast<std::uint8_t>(typed);
+    return Typed(shift ? key.shift : key.plain);
+}
+
+std::optional<std::uint8_t> VirtualKeyToChar(std::uint8_t virtualKey, const std::bitset<256>& keysDown, bool capsLock,
+                                             const LayoutCharacter& layout) {
+    const bool shift = keysDown[VK_SHIFT];
+    const bool control = keysDown[VK_CONTROL];
+    const bool alt = keysDown[VK_MENU];
+    if (IsLayoutKey(virtualKey)) return LayoutKeyToChar(virtualKey, shift, control, alt, capsLock, layout);
+    // Alt alone leaves the character alone; AltGr gives these keys nothing.
+    if (control && alt) return std::nullopt;
+    const KeyCharacters& key = kUsLayout[virtualKey];
+    return Typed(control ? (shift ? key.shiftControl : key.control) : (shift ? key.shift : key.plain));
 }
 
 }  // namespace bm::host

@@ -25,7 +25,11 @@ void ChooseAllocator() {
 
 }  // namespace
 
-void StartIsolatedInterpreter() {
+std::string LibraryCacheFolder(const std::string& cacheHome) {
+    return cacheHome.empty() ? std::string() : cacheHome + "/brightmine/python";
+}
+
+void StartIsolatedInterpreter(const std::string& libraryCacheFolder) {
     ChooseAllocator();
     PyConfig config;
     PyConfig_InitIsolatedConfig(&config);
@@ -34,10 +38,12 @@ void StartIsolatedInterpreter() {
     config.site_import = 0;
     config.verbose = 0;
     config.parse_argv = 0;
-    config.write_bytecode = 0;
+    config.write_bytecode = libraryCacheFolder.empty() ? 0 : 1;
     config.user_site_directory = 0;
     config.pathconfig_warnings = 0;
     PyStatus status = PyConfig_SetBytesString(&config, &config.home, BM_PYTHON_HOME);
+    if (!PyStatus_Exception(status) && !libraryCacheFolder.empty())
+        status = PyConfig_SetBytesString(&config, &config.pycache_prefix, libraryCacheFolder.c_str());
     // Printing a game's Latin-1 text must never raise, whatever the locale.
     const std::string stream_encoding = UserStreamEncoding();
     if (!PyStatus_Exception(status))
@@ -49,8 +55,8 @@ void StartIsolatedInterpreter() {
     if (PyStatus_Exception(status)) Py_ExitStatusException(status);
 }
 
-void ScriptHost::start(Storage& storage) {
-    StartIsolatedInterpreter();
+void ScriptHost::start(Storage& storage, const std::string& libraryCacheFolder) {
+    StartIsolatedInterpreter(libraryCacheFolder);
     running_ = true;
     if (!InstallCustomImport(storage)) PyErr_Print();
 }

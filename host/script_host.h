@@ -1,6 +1,7 @@
 #pragma once
 #include <Python.h>
 
+#include <string>
 #include <vector>
 
 namespace bm::host {
@@ -17,7 +18,9 @@ public:
     ~ScriptHost() { finalize(); }
 
     // Starts the interpreter and installs the importer. Fatal when the interpreter cannot start.
-    void start(Storage& storage);
+    // The interpreter keeps its own library's compiled modules below `libraryCacheFolder`
+    // (nothing is written when it is empty).
+    void start(Storage& storage, const std::string& libraryCacheFolder);
     bool running() const { return running_; }
     // Registers a host module under `name` in sys.modules and keeps a reference for the run.
     // Takes over the reference; a null module (its creation failed) is reported and skipped.
@@ -34,6 +37,13 @@ private:
 
 // Starts an interpreter configured as the host configures it: isolated, optimization level 2,
 // no site import, no sys.argv. Shared by the host and the archive tool so they compile alike.
-void StartIsolatedInterpreter();
+// With a cache folder the interpreter writes the compiled modules of its own library there
+// (its installation ships none for optimization level 2), so later starts load them instead of
+// compiling; game modules come from the archives and are never written.
+void StartIsolatedInterpreter(const std::string& libraryCacheFolder = {});
+
+// The folder below the user's cache folder for the interpreter library's compiled modules;
+// empty when the user has no cache folder.
+std::string LibraryCacheFolder(const std::string& cacheHome);
 
 }  // namespace bm::host

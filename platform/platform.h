@@ -25,6 +25,9 @@ public:
     virtual std::string userName() = 0;
     // The user's application-data folder ($XDG_DATA_HOME); empty when unknown.
     virtual std::string dataHome() = 0;
+    // The user's folder for caches that may be deleted at any time ($XDG_CACHE_HOME); empty when
+    // unknown.
+    virtual std::string cacheHome() = 0;
     // High-resolution counter and its ticks per second.
     virtual std::uint64_t performanceCounter() = 0;
     virtual std::uint64_t performanceFrequency() = 0;

@@ -81,6 +81,8 @@ public:
 
 std::string PosixPlatform::dataHome() { return XdgDataHome(); }
 
+std::string PosixPlatform::cacheHome() { return XdgCacheHome(); }
+
 std::uint64_t PosixPlatform::performanceCounter() {
     timespec now{};
     ::clock_gettime(CLOCK_MONOTONIC, &now);

@@ -22,6 +22,7 @@ public:
     std::uint32_t clockMs() override;
     std::string userName() override;
     std::string dataHome() override;
+    std::string cacheHome() override;
     std::uint64_t performanceCounter() override;
     std::uint64_t performanceFrequency() override;
     // Without a window system given, no window can be made.

@@ -7,6 +7,7 @@
 
 #include "platform/sdl_display_modes.h"
 #include "platform/sdl_event_translation.h"
+#include "platform/sdl_keyboard_layout.h"
 
 namespace bm::platform {
 
@@ -140,6 +141,10 @@ void SdlGameWindow::setCapture(bool captured) {
 }
 
 bool SdlGameWindow::capsLockOn() { return (SDL_GetModState() & KMOD_CAPS) != 0; }
+
+std::optional<std::uint8_t> SdlGameWindow::layoutCharacter(std::uint8_t virtualKey, bool shift, bool altGr) {
+    return LayoutCharacter(window_, virtualKey, shift, altGr);
+}
 
 void SdlGameWindow::restoreAndRaise() {
     SDL_RestoreWindow(window_);

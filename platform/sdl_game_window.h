@@ -35,6 +35,7 @@ public:
     // SDL 2 cannot tell whether a mouse is attached; desktops always have a pointer.
     bool mousePresent() override { return true; }
     bool capsLockOn() override;
+    std::optional<std::uint8_t> layoutCharacter(std::uint8_t virtualKey, bool shift, bool altGr) override;
     void restoreAndRaise() override;
     void minimize() override;
     // The SDL_Window.

@@ -99,13 +99,17 @@ std::uint8_t ScancodeToVirtualKey(int sdlScancode) {
     return kVirtualKeyOfScancode[static_cast<std::size_t>(sdlScancode)];
 }
 
+int VirtualKeyToScancode(std::uint8_t virtualKey) {
+    if (virtualKey == 0) return SDL_SCANCODE_UNKNOWN;
+    for (std::size_t scancode = 0; scancode < kVirtualKeyOfScancode.size(); ++scancode)
+        if (kVirtualKeyOfScancode[scancode] == virtualKey) return static_cast<int>(scancode);
+    return SDL_SCANCODE_UNKNOWN;
+}
+
 std::string VirtualKeyName(std::uint8_t virtualKey) {
-    if (virtualKey == 0) return {};
-    for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode) {
-        if (kVirtualKeyOfScancode[static_cast<std::size_t>(scancode)] == virtualKey)
-            return SDL_GetScancodeName(static_cast<SDL_Scancode>(scancode));
-    }
-    return {};
+    const int scancode = VirtualKeyToScancode(virtualKey);
+    if (scancode == SDL_SCANCODE_UNKNOWN) return {};
+    return SDL_GetScancodeName(static_cast<SDL_Scancode>(scancode));
 }
 
 }  // namespace bm::platform

@@ -13,4 +13,7 @@ std::uint8_t ScancodeToVirtualKey(int sdlScancode);
 // when no scancode does.
 std::string VirtualKeyName(std::uint8_t virtualKey);
 
+// The first SDL scancode whose key has the virtual-key code; SDL_SCANCODE_UNKNOWN (0) for none.
+int VirtualKeyToScancode(std::uint8_t virtualKey);
+
 }  // namespace bm::platform

@@ -65,6 +65,10 @@ public:
     virtual void setCapture(bool captured) = 0;
     virtual bool mousePresent() = 0;
     virtual bool capsLockOn() = 0;
+    // The Latin-1 code of what the key at the virtual key's position types in the keyboard
+    // layout in use, with shift and AltGr held or not; nothing for no character, a dead key or
+    // a character outside Latin-1. Asked only for letter, digit and punctuation keys.
+    virtual std::optional<std::uint8_t> layoutCharacter(std::uint8_t virtualKey, bool shift, bool altGr) = 0;
     virtual void restoreAndRaise() = 0;
     virtual void minimize() = 0;
     // The platform's own window object, for the video device.

@@ -49,6 +49,8 @@ std::string XdgConfigDir() {
 
 std::string XdgDataHome() { return FromEnvironmentOrHome("XDG_DATA_HOME", "/.local/share"); }
 
+std::string XdgCacheHome() { return FromEnvironmentOrHome("XDG_CACHE_HOME", "/.cache"); }
+
 std::string XdgRuntimeDir() { return AbsoluteFromEnvironment("XDG_RUNTIME_DIR"); }
 
 }  // namespace bm::platform

@@ -14,6 +14,8 @@ std::string XdgConfigHome();
 std::string XdgConfigDir();
 // $XDG_DATA_HOME, default "~/.local/share".
 std::string XdgDataHome();
+// $XDG_CACHE_HOME, default "~/.cache".
+std::string XdgCacheHome();
 // $XDG_RUNTIME_DIR; empty when unset.
 std::string XdgRuntimeDir();
 

@@ -20,6 +20,7 @@ public:
     std::uint32_t clockMs() override { return clock; }
     std::string userName() override { return user; }
     std::string dataHome() override { return dataFolder; }
+    std::string cacheHome() override { return cacheFolder; }
     std::uint64_t performanceCounter() override { return counter; }
     std::uint64_t performanceFrequency() override { return frequency; }
     WindowSystem& windowSystem() override { return windows; }
@@ -35,6 +36,7 @@ public:
     std::uint32_t clock = 0;
     std::string user = "player";
     std::string dataFolder;
+    std::string cacheFolder;
     std::uint64_t counter = 0;
     std::uint64_t frequency = 1000;
     FakeWindowSystem windows;

@@ -34,6 +34,11 @@ public:
     void setCapture(bool captured) override { record().captured = captured; }
     bool mousePresent() override { return record().mousePresent; }
     bool capsLockOn() override { return record().capsLock; }
+    std::optional<std::uint8_t> layoutCharacter(std::uint8_t virtualKey, bool shift, bool altGr) override {
+        auto found = record().layout.find({virtualKey, shift, altGr});
+        if (found == record().layout.end()) return std::nullopt;
+        return found->second;
+    }
     void restoreAndRaise() override { ++record().restores; }
     void minimize() override { ++record().minimizes; }
     void* nativeHandle() override { return &record(); }

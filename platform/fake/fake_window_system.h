@@ -1,6 +1,8 @@
 #pragma once
 #include <deque>
 #include <functional>
+#include <map>
+#include <tuple>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +22,8 @@ struct FakeWindowRecord {
     bool captured = false;
     bool mousePresent = true;
     bool capsLock = false;
+    // What each (virtual key, shift, AltGr) types; missing entries type nothing.
+    std::map<std::tuple<std::uint8_t, bool, bool>, std::uint8_t> layout;
     int restores = 0;
     int minimizes = 0;
     int waits = 0;

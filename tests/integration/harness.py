@@ -79,6 +79,7 @@ class GameFolder:
             XDG_CONFIG_HOME=self.config,
             XDG_CONFIG_DIRS=os.path.join(self.root, "etc"),
             XDG_DATA_HOME=os.path.join(self.root, "data"),
+            XDG_CACHE_HOME=os.path.join(self.root, "cache"),
             XDG_RUNTIME_DIR=os.path.join(self.root, "run"),
             SDL_VIDEODRIVER="dummy",
             SDL_AUDIODRIVER="dummy",

@@ -278,12 +278,25 @@ TEST_F(AppFunctionsTest, DataFolderIsNoneWithoutAnApplicationDataFolder) {
 
 TEST_F(AppFunctionsTest, KeyCharactersFollowShiftAndTheWindowsCapsLock) {
     EXPECT_EQ(eval("App.VKeyToChar(65)"), "97");  // no window: caps lock counts as off
+    platform_.windows.window.layout = {{{65, false, false}, 'a'}, {{65, true, false}, 'A'}};
     openWindow(true);
     EXPECT_EQ(eval("App.VKeyToChar(65)"), "65");
     platform_.windows.window.capsLock = false;
     EXPECT_EQ(eval("App.VKeyToChar(65)"), "97");
     host_.window.input.keys.set(16);
     EXPECT_EQ(eval("App.VKeyToChar(65)"), "65");
+}
+
+TEST_F(AppFunctionsTest, KeyCharactersComeFromTheWindowsLayout) {
+    platform_.windows.window.layout = {{{0xBA, false, false}, 0xF6}, {{0xBA, true, false}, 0xD6},
+                                       {{'Z', false, false}, 'y'}};
+    EXPECT_EQ(eval("App.VKeyToChar(0xBA)"), "59");  // no window: the US layout's semicolon
+    openWindow(false);
+    EXPECT_EQ(eval("App.VKeyToChar(0xBA)"), "246");
+    EXPECT_EQ(eval("App.VKeyToChar(90)"), "121");
+    EXPECT_EQ(eval("App.VKeyToChar(0xDE)"), "None");  // the layout types nothing there
+    host_.window.input.keys.set(16);
+    EXPECT_EQ(eval("App.VKeyToChar(0xBA)"), "214");
 }
 
 TEST_F(AppFunctionsTest, WithoutTheServiceSendAndLookLeaveTheWindowAlone) {

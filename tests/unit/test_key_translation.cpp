@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <tuple>
 #include <vector>
 
 #include "platform/virtual_keys.h"
@@ -30,7 +32,7 @@ TEST_P(KeyToChar, TypesTheUsCharacter) {
     std::bitset<256> keys;
     for (std::uint8_t key : c.held) keys.set(key);
     keys.set(c.virtualKey);  // the key itself is down while it types
-    std::optional<std::uint8_t> typed = VirtualKeyToChar(c.virtualKey, keys, c.capsLock);
+    std::optional<std::uint8_t> typed = VirtualKeyToChar(c.virtualKey, keys, c.capsLock, UsLayoutCharacter);
     if (c.expected == kNone) {
         EXPECT_FALSE(typed) << int{*typed};
     } else {
@@ -88,6 +90,64 @@ INSTANTIATE_TEST_SUITE_P(
         CharCase{"alt", VK_MENU, {}, false, kNone}, CharCase{"f1", VK_F1, {}, false, kNone},
         CharCase{"left", VK_LEFT, {}, false, kNone}, CharCase{"delete", VK_DELETE, {}, false, kNone},
         CharCase{"caps_lock_key", VK_CAPITAL, {}, true, kNone}, CharCase{"code_255", 255, {}, false, kNone}));
+
+// Part of a German layout as an X server gives it: the key at the US Z types y, the key at the
+// US semicolon ö, the grave key is a dead circumflex, AltGr+E a euro sign (outside Latin-1).
+LayoutCharacter GermanLayout() {
+    using Level = std::tuple<std::uint8_t, bool, bool>;
+    static const std::map<Level, std::uint8_t> kTable = {
+        {{'Z', false, false}, 'y'},        {{'Z', true, false}, 'Y'},        {{'Y', false, false}, 'z'},
+        {{'Y', true, false}, 'Z'},         {{'Q', false, false}, 'q'},       {{'Q', true, false}, 'Q'},
+        {{'Q', false, true}, '@'},         {{'3', false, false}, '3'},       {{'3', true, false}, 0xA7},
+        {{VK_OEM_1, false, false}, 0xF6},  {{VK_OEM_1, true, false}, 0xD6}, {{VK_OEM_7, false, false}, 0xE4},
+        {{VK_OEM_7, true, false}, 0xC4},   {{VK_OEM_4, false, false}, 0xFC}, {{VK_OEM_4, true, false}, 0xDC},
+        {{VK_OEM_MINUS, false, false}, 0xDF}, {{VK_OEM_MINUS, true, false}, '?'},
+        {{VK_OEM_MINUS, false, true}, '\\'},
+    };
+    return [](std::uint8_t virtualKey, bool shift, bool altGr) -> std::optional<std::uint8_t> {
+        auto found = kTable.find({virtualKey, shift, altGr});
+        if (found == kTable.end()) return std::nullopt;
+        return found->second;
+    };
+}
+
+class GermanKeyToChar : public testing::TestWithParam<CharCase> {};
+
+TEST_P(GermanKeyToChar, TypesWhatTheLayoutTypes) {
+    const CharCase& c = GetParam();
+    std::bitset<256> keys;
+    for (std::uint8_t key : c.held) keys.set(key);
+    keys.set(c.virtualKey);
+    std::optional<std::uint8_t> typed = VirtualKeyToChar(c.virtualKey, keys, c.capsLock, GermanLayout());
+    if (c.expected == kNone) {
+        EXPECT_FALSE(typed) << int{*typed};
+    } else {
+        ASSERT_TRUE(typed);
+        EXPECT_EQ(*typed, c.expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GermanKeyToChar,
+    testing::Values(
+        CharCase{"o_umlaut", VK_OEM_1, {}, false, 0xF6}, CharCase{"o_umlaut_shift", VK_OEM_1, {VK_SHIFT}, false, 0xD6},
+        CharCase{"o_umlaut_caps", VK_OEM_1, {}, true, 0xD6},
+        CharCase{"o_umlaut_shift_and_caps", VK_OEM_1, {VK_SHIFT}, true, 0xF6},
+        CharCase{"a_umlaut", VK_OEM_7, {}, false, 0xE4}, CharCase{"u_umlaut_shift", VK_OEM_4, {VK_SHIFT}, false, 0xDC},
+        CharCase{"sharp_s", VK_OEM_MINUS, {}, false, 0xDF},
+        CharCase{"sharp_s_caps_has_no_capital", VK_OEM_MINUS, {}, true, 0xDF},
+        CharCase{"question_mark_on_the_sharp_s_key", VK_OEM_MINUS, {VK_SHIFT}, false, '?'},
+        CharCase{"y_at_the_us_z", 'Z', {}, false, 'y'}, CharCase{"z_at_the_us_y", 'Y', {}, false, 'z'},
+        CharCase{"capital_y_caps", 'Z', {}, true, 'Y'},
+        CharCase{"control_y_is_the_code_of_y", 'Z', {VK_CONTROL}, false, 25},
+        CharCase{"control_o_umlaut", VK_OEM_1, {VK_CONTROL}, false, kNone},
+        CharCase{"section_sign", '3', {VK_SHIFT}, false, 0xA7},
+        CharCase{"altgr_q_at_sign", 'Q', {VK_CONTROL, VK_MENU}, false, '@'},
+        CharCase{"altgr_sharp_s_backslash", VK_OEM_MINUS, {VK_CONTROL, VK_MENU}, false, '\\'},
+        CharCase{"altgr_e_euro_outside_latin1", 'E', {VK_CONTROL, VK_MENU}, false, kNone},
+        CharCase{"dead_circumflex", VK_OEM_3, {}, false, kNone},
+        CharCase{"backspace_is_no_layout_key", VK_BACK, {}, false, 8},
+        CharCase{"space_is_no_layout_key", VK_SPACE, {VK_SHIFT}, false, ' '}));
 
 }  // namespace
 }  // namespace bm::host

@@ -12,7 +12,7 @@ class XdgDirsTest : public testing::Test {
 protected:
     void SetUp() override {
         env.set("HOME", "/home/tester");
-        for (const char* name : {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
             env.unset(name);
         }
     }
@@ -24,6 +24,7 @@ TEST_F(XdgDirsTest, DefaultsFollowTheHomeFolder) {
     EXPECT_EQ(XdgConfigHome(), "/home/tester/.config");
     EXPECT_EQ(XdgConfigDir(), "/etc/xdg");
     EXPECT_EQ(XdgDataHome(), "/home/tester/.local/share");
+    EXPECT_EQ(XdgCacheHome(), "/home/tester/.cache");
     EXPECT_EQ(XdgRuntimeDir(), "");
 }
 
@@ -31,7 +32,9 @@ TEST_F(XdgDirsTest, AbsoluteVariablesAreUsed) {
     env.set("XDG_CONFIG_HOME", "/cfg");
     env.set("XDG_CONFIG_DIRS", "/sys-cfg:/other");
     env.set("XDG_DATA_HOME", "/data");
+    env.set("XDG_CACHE_HOME", "/cache");
     env.set("XDG_RUNTIME_DIR", "/run/user/1000");
+    EXPECT_EQ(XdgCacheHome(), "/cache");
     EXPECT_EQ(XdgConfigHome(), "/cfg");
     EXPECT_EQ(XdgConfigDir(), "/sys-cfg");
     EXPECT_EQ(XdgDataHome(), "/data");
@@ -41,7 +44,9 @@ TEST_F(XdgDirsTest, AbsoluteVariablesAreUsed) {
 TEST_F(XdgDirsTest, RelativeAndEmptyVariablesAreIgnored) {
     env.set("XDG_CONFIG_HOME", "cfg");
     env.set("XDG_DATA_HOME", "");
+    env.set("XDG_CACHE_HOME", "cache");
     env.set("XDG_RUNTIME_DIR", "run");
+    EXPECT_EQ(XdgCacheHome(), "/home/tester/.cache");
     EXPECT_EQ(XdgConfigHome(), "/home/tester/.config");
     EXPECT_EQ(XdgDataHome(), "/home/tester/.local/share");
     EXPECT_EQ(XdgRuntimeDir(), "");
