@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/coordinate_mapping.h"
+#include "platform/sdl_window_fit.h"
 
 namespace bm::platform {
 
@@ -233,6 +234,7 @@ public:
     }
 
     void present() override {
+        FitFullScreenWindow(window_);
         int drawableWidth = 0;
         int drawableHeight = 0;
         SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);

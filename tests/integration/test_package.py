@@ -15,9 +15,9 @@ BUILD_DIR = os.path.dirname(os.path.abspath(BIN_DIR))
 ROOT = os.path.join(os.path.dirname(__file__), "../..")
 ACCEPTED = os.path.join(ROOT, "packaging/lintian-accepted.txt")
 INSTALLED = [
-    "usr/lib/brightmine/brightmine",
-    "usr/lib/brightmine/Brightmine.stg",
-    "usr/lib/brightmine/ConfigDialog.so",
+    "usr/lib/games/brightmine/brightmine",
+    "usr/lib/games/brightmine/Brightmine.stg",
+    "usr/lib/games/brightmine/ConfigDialog.so",
     "usr/bin/stgtool", "usr/bin/strtool", "usr/bin/fonttool", "usr/bin/seqtool",
     "usr/share/applications/brightmine.desktop",
     "usr/share/metainfo/org.example.kestrelworks.brightmine.metainfo.xml",
@@ -61,7 +61,7 @@ class Package(unittest.TestCase):
             with self.subTest(path=path):
                 self.assertTrue(os.path.isfile(os.path.join(self.root, path)))
         launcher = os.path.join(self.root, "usr/games/brightmine")
-        self.assertEqual(os.readlink(launcher), "../lib/brightmine/brightmine")
+        self.assertEqual(os.readlink(launcher), "../lib/games/brightmine/brightmine")
         for size in (16, 48, 256):
             icon = os.path.join(self.root, "usr/share/icons/hicolor/%dx%d/apps/brightmine.png" % (size, size))
             self.assertEqual(png_size(icon), (size, size))
