@@ -1,6 +1,7 @@
 """A desktop for the settings dialog's tests: an X server (Xvfb) and the accessibility bus on the
 session bus of the dbus-run-session the test command runs in. Everything has bounded waits."""
 import os
+import re
 import shutil
 import subprocess
 import time
@@ -21,7 +22,7 @@ def wait_for(condition, what, timeout=WAIT_SECONDS, interval=0.05):
 
 
 def missing_tools():
-    tools = ["Xvfb", "xdotool"]
+    tools = ["Xvfb", "xdotool", "xwininfo", "xwd", "convert"]
     missing = [tool for tool in tools if not shutil.which(tool)]
     if not os.path.exists(BUS_LAUNCHER):
         missing.append(BUS_LAUNCHER)
@@ -72,6 +73,20 @@ class Desktop:
         dump = subprocess.run(["xwd", "-silent", "-id", window], env=dict(os.environ, DISPLAY=self.display),
                               capture_output=True, timeout=30, check=True).stdout
         subprocess.run(["convert", "xwd:-", path], input=dump, timeout=30, check=True)
+
+    def top_level_names(self):
+        """The names of the root window's children, from the X server itself."""
+        tree = subprocess.run(["xwininfo", "-root", "-children"], env=dict(os.environ, DISPLAY=self.display),
+                              capture_output=True, text=True, timeout=30).stdout
+        return re.findall(r'^\s+0x[0-9a-f]+ "([^"]*)"', tree, re.M)
+
+    def root_pixel(self, x, y):
+        """The (r, g, b) the screen shows at a point."""
+        dump = subprocess.run(["xwd", "-silent", "-root"], env=dict(os.environ, DISPLAY=self.display),
+                              capture_output=True, timeout=30, check=True).stdout
+        text = subprocess.run(["convert", "xwd:-", "-crop", "1x1+%d+%d" % (x, y), "txt:-"], input=dump,
+                              capture_output=True, timeout=30, check=True).stdout.decode()
+        return tuple(int(v) for v in re.search(r"\((\d+),(\d+),(\d+)", text).groups())
 
     def stop(self):
         for process in (self.bus, self.xvfb):

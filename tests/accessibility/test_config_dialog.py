@@ -10,6 +10,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "integration"))
 
 from desktop_session import Desktop, missing_tools, wait_for  # noqa: E402
 from harness import HostTestCase  # noqa: E402
+import picture_files  # noqa: E402
 
 MISSING = missing_tools()
 if not MISSING:
@@ -154,13 +155,25 @@ class GraphicsTest(DialogTestCase):
                                         stderr=subprocess.PIPE, text=True, encoding="latin-1")
         return dialog_robot.Dialog(dialog_robot.find_dialog(TITLE, self.process.pid))
 
-    def answer_the_question(self, dialog):
+    def answer_the_question(self, dialog, mode="800 x 600, 16 bits"):
         dialog.open_page("Graphics")
-        dialog.select("Mode:", "800 x 600, 16 bits")
+        dialog.select("Mode:", mode)
         dialog.press("Test")
         question = dialog_robot.Dialog(dialog_robot.find_alert(self.process.pid))
         question.find("label", "Show the test picture?")
         question.press("OK")
+
+    def test_the_test_picture_fills_the_screen_and_changes_no_setting(self):
+        page = picture_files.palette_png(8, 8, [1] * 64, [(0, 0, 0), (200, 50, 50)])
+        dialog = self.start_on_x11({"Main.py": "", "GfxTest.png": page})
+        self.answer_the_question(dialog, "800 x 600, 32 bits")
+        wait_for(lambda: "Gfx test window" in desktop.top_level_names(), "the test window")
+        # The page's corner, scaled to the display like every full-screen frame (1024 x 768 here).
+        self.assertEqual(wait_for(lambda: desktop.root_pixel(4, 4) == (200, 50, 50) or None, "the test picture"), True)
+        wait_for(lambda: "Gfx test window" not in desktop.top_level_names(), "the test's end", timeout=30)
+        dialog.press("Cancel")
+        self.finish()
+        self.assertEqual(self.stored("Gfx"), STORED["Gfx"][1])
 
     def test_a_missing_page_reports_the_failure(self):
         dialog = self.start_on_x11({"Main.py": ""})
