@@ -6,6 +6,8 @@ import shutil
 import subprocess
 import time
 
+from harness import start_xvfb
+
 WAIT_SECONDS = 20
 
 
@@ -38,12 +40,7 @@ class Desktop:
     """Xvfb plus the accessibility bus; stop() ends both."""
 
     def __init__(self):
-        read, write = os.pipe()
-        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten",
-                                      "tcp"], pass_fds=(write,), stderr=subprocess.DEVNULL)
-        os.close(write)
-        with os.fdopen(read) as f:
-            self.display = ":" + f.readline().strip()
+        self.xvfb, self.display = start_xvfb()
         os.environ["DISPLAY"] = self.display
         self.bus = subprocess.Popen([BUS_LAUNCHER, "--launch-immediately"], stdout=subprocess.DEVNULL,
                                     stderr=subprocess.DEVNULL)

@@ -129,7 +129,24 @@ class GameFolder:
             f.write("\r\n".join(lines) + "\r\n")
 
 
+def start_xvfb(width=1024, height=768):
+    """A private X server on a free display number: (its process, the display name ":N")."""
+    read, write = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % (width, height),
+                             "-nolisten", "tcp"], pass_fds=(write,), stderr=subprocess.DEVNULL)
+    os.close(write)
+    with os.fdopen(read) as f:
+        return xvfb, ":" + f.readline().strip()
+
+
 class HostTestCase(unittest.TestCase):
+    def start_display(self, width=1024, height=768):
+        """An X display of the given size for this test alone, ended with the test."""
+        xvfb, display = start_xvfb(width, height)
+        self.addCleanup(xvfb.wait, timeout=10)
+        self.addCleanup(xvfb.terminate)
+        return display
+
     def setUp(self):
         self._tmp = tempfile.TemporaryDirectory(prefix="bm-it-")
         self.folder = GameFolder(self._tmp.name)

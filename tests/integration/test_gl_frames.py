@@ -65,17 +65,7 @@ light.Render()
 class GlFrames(HostTestCase):
     def setUp(self):
         super().setUp()
-        read, write = os.pipe()
-        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten",
-                                      "tcp"], pass_fds=(write,), stderr=subprocess.DEVNULL)
-        os.close(write)
-        with os.fdopen(read) as f:
-            self.display = ":" + f.readline().strip()
-
-    def tearDown(self):
-        self.xvfb.terminate()
-        self.xvfb.wait(timeout=10)
-        super().tearDown()
+        self.display = self.start_display()
 
     def capture(self, files, flags, name):
         """Runs Main from the files with the graphics flags at 32 bits; (the first frame's rows,

@@ -15,17 +15,6 @@ MAIN = "import App\nprint([App.VKeyToChar(k) for k in %r])\n" % KEYS
 
 @unittest.skipUnless(shutil.which("Xvfb") and shutil.which("setxkbmap"), "needs Xvfb and setxkbmap")
 class KeyboardLayout(HostTestCase):
-    def start_display(self):
-        read, write = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "800x600x24", "-nolisten", "tcp"],
-                                pass_fds=(write,), stderr=subprocess.DEVNULL)
-        os.close(write)
-        with os.fdopen(read) as f:
-            display = ":" + f.readline().strip()
-        self.addCleanup(xvfb.wait, timeout=10)
-        self.addCleanup(xvfb.terminate)
-        return display
-
     def characters(self, display, layout):
         subprocess.run(["setxkbmap", "-display", display, layout], check=True, timeout=30)
         f = self.folder
@@ -36,7 +25,7 @@ class KeyboardLayout(HostTestCase):
         return result.stdout.strip()
 
     def test_us_and_german_layouts(self):
-        display = self.start_display()
+        display = self.start_display(800, 600)
         self.folder.product({"Main.py": MAIN})
         self.assertEqual(self.characters(display, "us"), "[122, 121, 59, 39, 91, 45, 96]")
         self.assertEqual(self.characters(display, "de"), "[121, 122, 246, 228, 252, 223, None]")

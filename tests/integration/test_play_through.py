@@ -33,17 +33,7 @@ def screen_of(path):
 class PlayThrough(HostTestCase):
     def setUp(self):
         super().setUp()
-        read, write = os.pipe()
-        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten",
-                                      "tcp"], pass_fds=(write,), stderr=subprocess.DEVNULL)
-        os.close(write)
-        with os.fdopen(read) as f:
-            self.display = ":" + f.readline().strip()
-
-    def tearDown(self):
-        self.xvfb.terminate()
-        self.xvfb.wait(timeout=10)
-        super().tearDown()
+        self.display = self.start_display()
 
     def xdotool(self, *args):
         return subprocess.run(["xdotool", *args], env=dict(os.environ, DISPLAY=self.display), capture_output=True,

@@ -69,17 +69,6 @@ def mean_colour(image, left, top, right, bottom):
 @unittest.skipUnless(shutil.which("Xvfb") and shutil.which("xdotool") and IMPORT and os.path.exists(CONVERT),
                      "needs Xvfb, xdotool and ImageMagick")
 class FullScreenPresentation(HostTestCase):
-    def start_display(self, width, height):
-        read, write = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % (width, height),
-                                 "-nolisten", "tcp"], pass_fds=(write,), stderr=subprocess.DEVNULL)
-        os.close(write)
-        with os.fdopen(read) as f:
-            display = ":" + f.readline().strip()
-        self.addCleanup(xvfb.wait, timeout=10)
-        self.addCleanup(xvfb.terminate)
-        return display
-
     def show_pattern(self, display, frames):
         """Runs the host on the display until it has presented a few frames; returns (screen shot,
         window geometry (x, y, width, height), last dumped frame)."""
