@@ -4,22 +4,22 @@ namespace bm::host {
 
 namespace {
 
-// The module spec an import would have made; the bootstrap importer is always loaded.
+// The ModuleSpec an import would have made; the bootstrap importer is always loaded.
 PyObject* MakeModuleSpec(const char* name) {
     PyObject* bootstrap = PyImport_ImportModule("_frozen_importlib");
     if (!bootstrap) return nullptr;
-    PyObject* spec = PyObject_CallMethod(bootstrap, "ModuleSpec", "sO", name, Py_None);
+    PyObject* moduleSpec = PyObject_CallMethod(bootstrap, "ModuleSpec", "sO", name, Py_None);
     Py_DECREF(bootstrap);
-    return spec;
+    return moduleSpec;
 }
 
 }  // namespace
 
 PyObject* MakeScriptModule(PyModuleDef& definition, const std::function<void(PyObject* module)>& setServices) {
-    PyObject* spec = MakeModuleSpec(definition.m_name);
-    if (!spec) return nullptr;
-    PyObject* module = PyModule_FromDefAndSpec(&definition, spec);
-    Py_DECREF(spec);
+    PyObject* moduleSpec = MakeModuleSpec(definition.m_name);
+    if (!moduleSpec) return nullptr;
+    PyObject* module = PyModule_FromDefAndSpec(&definition, moduleSpec);
+    Py_DECREF(moduleSpec);
     if (!module) return nullptr;
     if (PyModule_ExecDef(module, &definition) < 0) {
         Py_DECREF(module);

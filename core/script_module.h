@@ -19,9 +19,9 @@ template <class StateType, class FieldType>
 struct ModuleType {
     using State = StateType;
     using Field = FieldType;
-    PyType_Spec* spec;
+    PyType_Spec* typeSpec;
     Field* State::*field;
-    // The name the module offers it under; null for the name after the spec's last dot.
+    // The name the module offers it under; null for the type's own name after its last dot.
     const char* exposedName = nullptr;
 };
 
@@ -56,10 +56,10 @@ struct ModuleTypeTable {
     // module under its exposed name. False with the error set.
     static bool AddTypes(PyObject* module) {
         for (const Entry& entry : kTypes) {
-            PyObject* type = PyType_FromModuleAndSpec(module, entry.spec, nullptr);
+            PyObject* type = PyType_FromModuleAndSpec(module, entry.typeSpec, nullptr);
             if (!type) return false;
             StateOf(module)->*entry.field = reinterpret_cast<typename Entry::Field*>(type);
-            const char* name = entry.exposedName ? entry.exposedName : std::strrchr(entry.spec->name, '.') + 1;
+            const char* name = entry.exposedName ? entry.exposedName : std::strrchr(entry.typeSpec->name, '.') + 1;
             if (PyModule_AddObjectRef(module, name, type) < 0) return false;
         }
         return true;

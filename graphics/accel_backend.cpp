@@ -16,14 +16,6 @@ struct TextureSurface final : TileSurface {
 
 std::uint32_t TextureOf(const TileSlot& slot) { return static_cast<const TextureSurface&>(*slot.surface).texture; }
 
-// The same depth the blit backend would draw in: the desktop's when windowed, the settings' (or
-// the nearest offered) in full screen.
-std::int32_t TargetDepth(const BackendTarget& target) {
-    if (target.fullScreen) return ChooseFullScreenDepth(OfferedDisplayModes(*target.windows), target.depth);
-    const auto desktop = target.windows->desktopMode();
-    return desktop && IsRgbDepth(desktop->bitsPerPixel) ? desktop->bitsPerPixel : 0;
-}
-
 // Fills carry colours as 0x00RRGGBB.
 std::uint32_t QuadColour(RgbaValue colour) { return colour >> 8; }
 
@@ -31,7 +23,7 @@ std::uint32_t QuadColour(RgbaValue colour) { return colour >> 8; }
 
 bool AccelBackend::open(const BackendTarget& target) {
     if (!target.windows || !target.window) return false;
-    depth_ = TargetDepth(target);
+    depth_ = ChooseBackendDepth(*target.windows, target.fullScreen, target.depth);
     if (depth_ == 0) return false;
     renderer_ = target.windows->createQuadRenderer();
     if (!renderer_ || !renderer_->open(target.window->nativeHandle(), true, target.width, target.height)) return false;

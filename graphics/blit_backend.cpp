@@ -32,16 +32,9 @@ ClipRect Intersect(const ClipRect& a, const ClipRect& b) {
 
 }  // namespace
 
-std::int32_t BlitBackend::chooseDepth(const BackendTarget& target) const {
-    if (target.fullScreen) return ChooseFullScreenDepth(OfferedDisplayModes(*target.windows), target.depth);
-    // A window shows the desktop's format.
-    const auto desktop = target.windows->desktopMode();
-    return desktop && IsRgbDepth(desktop->bitsPerPixel) ? desktop->bitsPerPixel : 0;
-}
-
 bool BlitBackend::open(const BackendTarget& target) {
     if (!target.windows || !target.window) return false;
-    const std::int32_t depth = chooseDepth(target);
+    const std::int32_t depth = ChooseBackendDepth(*target.windows, target.fullScreen, target.depth);
     if (depth == 0) return false;
     presenter_ = target.windows->createFramePresenter();
     if (!presenter_ || !presenter_->open(target.window->nativeHandle(), target.fullScreen, true,

@@ -35,8 +35,6 @@ public:
     std::int32_t backBufferPitch() const { return pitch_; }
 
 private:
-    std::int32_t chooseDepth(const BackendTarget& target) const;
-
     FrameSink* sink_;
     std::unique_ptr<platform::FramePresenter> presenter_;
     PixelFormat format_;

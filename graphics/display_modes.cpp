@@ -26,4 +26,10 @@ int ChooseFullScreenDepth(const std::vector<platform::DisplayMode>& modes, int r
     return requestedFound ? requested : smallest;
 }
 
+int ChooseBackendDepth(platform::WindowSystem& windows, bool fullScreen, int requested) {
+    if (fullScreen) return ChooseFullScreenDepth(OfferedDisplayModes(windows), requested);
+    const auto desktop = windows.desktopMode();
+    return desktop && IsRgbDepth(desktop->bitsPerPixel) ? desktop->bitsPerPixel : 0;
+}
+
 }  // namespace bm::graphics

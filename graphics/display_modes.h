@@ -18,6 +18,10 @@ bool ListDisplayModes(platform::WindowSystem& windows, const std::function<void(
 // the smallest; 0 when there is no 800 x 600 RGB mode.
 int ChooseFullScreenDepth(const std::vector<platform::DisplayMode>& modes, int requested);
 
+// The depth a backend draws in: the desktop's when windowed (a window shows the desktop's
+// format), the full-screen choice above otherwise; 0 when there is none.
+int ChooseBackendDepth(platform::WindowSystem& windows, bool fullScreen, int requested);
+
 inline bool IsRgbDepth(int depth) { return depth == 16 || depth == 24 || depth == 32; }
 
 }  // namespace bm::graphics

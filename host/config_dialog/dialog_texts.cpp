@@ -28,10 +28,10 @@ std::size_t IntegerConversionLength(std::string_view format, std::size_t at) {
 }
 
 std::string FormatOneInteger(std::string_view conversion, int value) {
-    std::string spec(conversion);
-    spec.back() = 'd';  // the depth is never negative, so %u and %i print alike
+    std::string directive(conversion);
+    directive.back() = 'd';  // the depth is never negative, so %u and %i print alike
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, spec.c_str(), value);
+    std::snprintf(buffer, sizeof buffer, directive.c_str(), value);
     return buffer;
 }
 

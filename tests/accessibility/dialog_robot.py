@@ -16,6 +16,9 @@ def walk(node):
             yield from walk(child)
 
 
+PROCESS_START_SECONDS = 60
+
+
 def find_dialog(title, pid):
     """The dialog window of the process `pid` with this title."""
     def search():
@@ -27,7 +30,9 @@ def find_dialog(title, pid):
                 if window is not None and window.getRoleName() == "dialog" and window.name == title:
                     return window
         return None
-    return wait_for(search, "the dialog " + repr(title))
+    # The dialog comes with a process start (the interpreter, then GTK and its accessibility
+    # bridge), which a loaded machine running other tests beside this one can stretch.
+    return wait_for(search, "the dialog " + repr(title), timeout=PROCESS_START_SECONDS)
 
 
 def find_alert(pid):

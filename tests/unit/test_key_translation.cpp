@@ -27,12 +27,12 @@ void PrintTo(const CharCase& c, std::ostream* out) { *out << c.what; }
 
 class KeyToChar : public testing::TestWithParam<CharCase> {};
 
-TEST_P(KeyToChar, TypesTheUsCharacter) {
-    const CharCase& c = GetParam();
+// Types the case's key with its held keys and lock state, through the given layout.
+void ExpectTyped(const CharCase& c, const LayoutCharacter& layout) {
     std::bitset<256> keys;
     for (std::uint8_t key : c.held) keys.set(key);
     keys.set(c.virtualKey);  // the key itself is down while it types
-    std::optional<std::uint8_t> typed = VirtualKeyToChar(c.virtualKey, keys, c.capsLock, UsLayoutCharacter);
+    std::optional<std::uint8_t> typed = VirtualKeyToChar(c.virtualKey, keys, c.capsLock, layout);
     if (c.expected == kNone) {
         EXPECT_FALSE(typed) << int{*typed};
     } else {
@@ -40,6 +40,8 @@ TEST_P(KeyToChar, TypesTheUsCharacter) {
         EXPECT_EQ(*typed, c.expected);
     }
 }
+
+TEST_P(KeyToChar, TypesTheUsCharacter) { ExpectTyped(GetParam(), UsLayoutCharacter); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, KeyToChar,
@@ -113,19 +115,7 @@ LayoutCharacter GermanLayout() {
 
 class GermanKeyToChar : public testing::TestWithParam<CharCase> {};
 
-TEST_P(GermanKeyToChar, TypesWhatTheLayoutTypes) {
-    const CharCase& c = GetParam();
-    std::bitset<256> keys;
-    for (std::uint8_t key : c.held) keys.set(key);
-    keys.set(c.virtualKey);
-    std::optional<std::uint8_t> typed = VirtualKeyToChar(c.virtualKey, keys, c.capsLock, GermanLayout());
-    if (c.expected == kNone) {
-        EXPECT_FALSE(typed) << int{*typed};
-    } else {
-        ASSERT_TRUE(typed);
-        EXPECT_EQ(*typed, c.expected);
-    }
-}
+TEST_P(GermanKeyToChar, TypesWhatTheLayoutTypes) { ExpectTyped(GetParam(), GermanLayout()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GermanKeyToChar,
