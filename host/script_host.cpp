@@ -14,7 +14,7 @@ namespace {
 // Under AddressSanitizer the interpreter allocates with malloc, so that the sanitizer sees inside
 // script objects and the leak checker can follow pointers the host keeps in them.
 void ChooseAllocator() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(BM_ADDRESS_SANITIZER)
     PyPreConfig preconfig;
     PyPreConfig_InitIsolatedConfig(&preconfig);
     preconfig.allocator = PYMEM_ALLOCATOR_MALLOC;

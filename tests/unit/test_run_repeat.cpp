@@ -41,7 +41,7 @@ constexpr const char* kMain =
     "    def __init__(self): self.me = self\n"
     "cycles = [Node() for i in range(500)]\n";
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(BM_ADDRESS_SANITIZER)
 constexpr bool kMeasuresMemory = false;  // the sanitizer's quarantine holds freed memory on purpose
 #else
 constexpr bool kMeasuresMemory = true;

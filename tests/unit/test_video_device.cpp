@@ -148,7 +148,7 @@ long MinorFaultsSoFar() {
 // The 800 x 600 back buffer (469 pages at 32 bits) is faulted in by the first frame that draws,
 // not by opening the device before the game starts. AddressSanitizer's allocator clears what it
 // hands out itself.
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(BM_ADDRESS_SANITIZER)
 TEST_F(VideoFixture, OpeningLeavesTheBackBufferUntouchedUntilTheFirstFrame) {
     const long before = MinorFaultsSoFar();
     ASSERT_TRUE(device.open(request(32, true)));
