@@ -77,6 +77,15 @@ void FlushMembers(ObjListObject* list) {
     while (list->first) FlushMember(list, list->first);
 }
 
+// Lets the members go without their handlers: what is left when no script code may run.
+void DropMembers(ObjListObject* list) {
+    while (ObjBaseObject* obj = list->first) {
+        Unlink(list, obj);
+        ObjDropAfterFlush(obj);
+        Py_DECREF(AsPy(obj));
+    }
+}
+
 GameBaseState* StateOf(PyObject* self) { return GameBaseStateOf(Py_TYPE(self)); }
 
 int ListInit(PyObject*, PyObject*, PyObject*) { return 0; }
@@ -87,20 +96,28 @@ int ListTraverse(PyObject* self, visitproc visit, void* arg) {
     return 0;
 }
 
-int ListClear(PyObject* self) {
-    FlushMembers(AsList(self));
-    return 0;
-}
-
-void ListDealloc(PyObject* self) {
-    PyObject_GC_UnTrack(self);
-    // The members' EvOnKill handlers run here; an exception being raised must survive them.
+// The members' EvOnKill handlers run here, while everything they may reach is still whole: the
+// collector finalizes every object of a garbage cycle before it clears any, so a handler never
+// meets a function or a dictionary the collector has already emptied. An exception being raised
+// must survive the handlers.
+void ListFinalize(PyObject* self) {
     PyObject* type = nullptr;
     PyObject* value = nullptr;
     PyObject* traceback = nullptr;
     PyErr_Fetch(&type, &value, &traceback);
     FlushMembers(AsList(self));
     PyErr_Restore(type, value, traceback);
+}
+
+int ListClear(PyObject* self) {
+    DropMembers(AsList(self));
+    return 0;
+}
+
+void ListDealloc(PyObject* self) {
+    if (PyObject_CallFinalizerFromDealloc(self) < 0) return;  // a handler kept the list alive
+    PyObject_GC_UnTrack(self);
+    DropMembers(AsList(self));
     FreeHeapInstance(self);
 }
 
@@ -297,6 +314,7 @@ PyType_Slot kListSlots[] = {
     {Py_tp_dealloc, reinterpret_cast<void*>(ListDealloc)},
     {Py_tp_traverse, reinterpret_cast<void*>(ListTraverse)},
     {Py_tp_clear, reinterpret_cast<void*>(ListClear)},
+    {Py_tp_finalize, reinterpret_cast<void*>(ListFinalize)},
     {Py_tp_iter, reinterpret_cast<void*>(ListIter)},
     {Py_tp_methods, kListMethods},
     {0, nullptr},

@@ -86,6 +86,22 @@ INSTANTIATE_TEST_SUITE_P(
                    "    ob.EvSet(EvOnKill, lambda ob: killed.append(ob.name)); l.ObjAdd(ob)\n"
                    "del l",
                    "(killed, p.EvDataGet(EvOnKill))", "(['p', 'q'], 0)"},
+        // A list that dies in a garbage cycle still calls its members' handlers, with the handler's
+        // own globals whole: the cycle runs once through the handler's globals, once through the
+        // member's attributes, and each order of the collector's clearing must be survived.
+        ScriptCase{"ListCollectedInACycleDispatchesOnKill",
+                   "import gc\n"
+                   "def garbage(name, through_globals):\n"
+                   "    ns = {'killed': killed}\n"
+                   "    exec('def on_kill(ob):\\n    killed.append(ob.name)\\n', ns)\n"
+                   "    lst = ObjListType(); ob = Named(name); ob.EvSet(EvOnKill, ns['on_kill']); lst.ObjAdd(ob)\n"
+                   "    if through_globals: ns['lst'] = lst\n"
+                   "    else: ob.home = (lst, ns)\n"
+                   "for i in range(20):\n"
+                   "    garbage('g%d' % i, True); garbage('m%d' % i, False)\n"
+                   "gc.collect()",
+                   "sorted(killed) == sorted(['g%d' % i for i in range(20)] + ['m%d' % i for i in range(20)])",
+                   "True"},
         ScriptCase{"KilledObjectsStayUntilFlushed", "l.ObjAdd(p); p.StateKill(); p.fSX = 1; l.ListCycle(5)",
                    "(names(l), p.fX)", "('p', 0.0)"},
         ScriptCase{"HandlerDeletingItsObjectKeepsTheWalk",
