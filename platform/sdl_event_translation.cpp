@@ -1,6 +1,7 @@
 #include "platform/sdl_event_translation.h"
 
 #include "platform/sdl_key_table.h"
+#include "platform/virtual_keys.h"
 
 namespace bm::platform {
 
@@ -102,6 +103,16 @@ std::optional<WindowMessage> TranslateEvent(const SDL_Event& event, std::uint32_
         default:
             return std::nullopt;
     }
+}
+
+bool IsRightAltKey(const SDL_Event& event) {
+    return (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) && event.key.keysym.scancode == SDL_SCANCODE_RALT;
+}
+
+std::vector<WindowMessage> WithAltGrControl(const WindowMessage& altMessage) {
+    WindowMessage control = altMessage;
+    control.key = VK_CONTROL;
+    return {control, altMessage};
 }
 
 }  // namespace bm::platform

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "platform/coordinate_mapping.h"
 #include "platform/window_system.h"
@@ -14,5 +15,13 @@ namespace bm::platform {
 // Mouse positions are carried from window pixels to client coordinates with the mapping.
 std::optional<WindowMessage> TranslateEvent(const SDL_Event& event, std::uint32_t windowId,
                                             const CoordinateMapping& mapping);
+
+// Whether the event is the right Alt key going down or up.
+bool IsRightAltKey(const SDL_Event& event);
+
+// Windows reports the AltGr key as control and alt together, and scripts rely on it: control and
+// alt held is what makes VKeyToChar give a key's AltGr character. Where the layout makes right
+// Alt the AltGr key, its message comes with control's: control goes down first and comes up first.
+std::vector<WindowMessage> WithAltGrControl(const WindowMessage& altMessage);
 
 }  // namespace bm::platform

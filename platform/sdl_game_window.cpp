@@ -70,26 +70,32 @@ SdlGameWindow::~SdlGameWindow() {
 }
 
 std::optional<WindowMessage> SdlGameWindow::nextMessage() {
-    if (pending_) return std::exchange(pending_, std::nullopt);
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        if (std::optional<WindowMessage> message = take(event)) return message;
-    }
-    return std::nullopt;
+    while (pending_.empty() && SDL_PollEvent(&event)) take(event);
+    if (pending_.empty()) return std::nullopt;
+    const WindowMessage message = pending_.front();
+    pending_.pop_front();
+    return message;
 }
 
 void SdlGameWindow::waitMessage() {
     SDL_Event event;
     // SDL_WaitEvent fails only when the event queue is gone; then there is nothing to wait for.
-    while (!pending_ && SDL_WaitEvent(&event)) pending_ = take(event);
+    while (pending_.empty() && SDL_WaitEvent(&event)) take(event);
 }
 
-std::optional<WindowMessage> SdlGameWindow::take(const SDL_Event& event) {
+void SdlGameWindow::take(const SDL_Event& event) {
     if (event.type == SDL_WINDOWEVENT && event.window.windowID == windowId_ &&
         event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         refreshMapping();
     }
-    return TranslateEvent(event, windowId_, eventMapping());
+    const std::optional<WindowMessage> message = TranslateEvent(event, windowId_, eventMapping());
+    if (!message) return;
+    if (IsRightAltKey(event) && RightAltIsAltGr(window_)) {
+        for (const WindowMessage& part : WithAltGrControl(*message)) pending_.push_back(part);
+    } else {
+        pending_.push_back(*message);
+    }
 }
 
 CoordinateMapping SdlGameWindow::eventMapping() const {

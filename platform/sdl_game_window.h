@@ -3,6 +3,7 @@
 #include <SDL_video.h>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 
@@ -43,8 +44,8 @@ public:
 
 private:
     SdlGameWindow(std::shared_ptr<SdlSubsystem> video, SDL_Window* window);
-    // Keeps the mapping up to date with the window's size and translates the event.
-    std::optional<WindowMessage> take(const SDL_Event& event);
+    // Keeps the mapping up to date with the window's size and queues the messages the event means.
+    void take(const SDL_Event& event);
     // An SDL renderer with a logical size rescales mouse events itself before they are queued.
     CoordinateMapping eventMapping() const;
     void refreshMapping();
@@ -55,8 +56,9 @@ private:
     SDL_Window* window_;
     std::uint32_t windowId_;
     CoordinateMapping mapping_;
-    // A message found by waitMessage, handed out by the next nextMessage.
-    std::optional<WindowMessage> pending_;
+    // Messages translated but not yet handed out: those found by waitMessage, and the second of
+    // a pair that one event makes.
+    std::deque<WindowMessage> pending_;
     bool captured_ = false;
 };
 

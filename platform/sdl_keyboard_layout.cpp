@@ -83,7 +83,17 @@ std::optional<std::uint8_t> FromSdlKeyMap(int scancode, bool shift, bool altGr) 
     return static_cast<std::uint8_t>(shift && IsLatin1Lower(code) ? code - 0x20 : code);
 }
 
+// The right Alt key's evdev code.
+constexpr KeyCode kRightAltXKeycode = 100 + kEvdevToXKeycode;
+
 }  // namespace
+
+bool RightAltIsAltGr(SDL_Window* window) {
+    Display* display = X11DisplayOf(window);
+    if (!display) return false;
+    const std::optional<unsigned long> keysym = XkbKeysym(display, kRightAltXKeycode, false, false);
+    return keysym && (*keysym == XK_ISO_Level3_Shift || *keysym == XK_Mode_switch);
+}
 
 std::optional<std::uint8_t> KeysymToLatin1(unsigned long keysym) {
     if ((keysym >= 0x20 && keysym <= 0x7E) || (keysym >= 0xA0 && keysym <= 0xFF)) return static_cast<std::uint8_t>(keysym);

@@ -13,6 +13,10 @@ namespace bm::platform {
 // key or a character outside Latin-1.
 std::optional<std::uint8_t> LayoutCharacter(SDL_Window* window, std::uint8_t virtualKey, bool shift, bool altGr);
 
+// Whether the right Alt key is the AltGr key (ISO level 3 shift or mode switch) in the layout the
+// window's display uses now. Only X11 can tell; elsewhere it is taken as plain Alt.
+bool RightAltIsAltGr(SDL_Window* window);
+
 // The Latin-1 code a keysym stands for; nothing for function keys, dead keys and characters
 // outside Latin-1.
 std::optional<std::uint8_t> KeysymToLatin1(unsigned long keysym);

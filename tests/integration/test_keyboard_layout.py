@@ -1,8 +1,10 @@
 """Characters of keys in the keyboard layout an X display uses: the same keys type US
 characters under the US layout and German ones, umlauts and sharp s included, under the German."""
 import os
+import select
 import shutil
 import subprocess
+import time
 import unittest
 
 from harness import HostTestCase
@@ -11,6 +13,24 @@ from harness import HostTestCase
 # key, which is a dead circumflex on the German layout.
 KEYS = [0x5A, 0x59, 0xBA, 0xDE, 0xDB, 0xBD, 0xC0]
 MAIN = "import App\nprint([App.VKeyToChar(k) for k in %r])\n" % KEYS
+
+# A game that prints what each key typed, with the modifiers held at that moment, until Escape.
+# Modifier keys themselves (shift, control, alt) type nothing and are left out; the first key
+# message of all only says that keys have begun to arrive.
+TYPING_MAIN = """import App, sys
+ready = False
+def key(vk, down):
+    global ready
+    if not ready:
+        ready = True
+        print("ready")
+    elif vk == 0x1B:
+        App.Break()
+    elif down and vk not in (0x10, 0x11, 0x12, 0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5):
+        print(App.VKeyToChar(vk))
+    sys.stdout.flush()
+App.Run(lambda ms: None, lambda: None, None, key)
+"""
 
 
 @unittest.skipUnless(shutil.which("Xvfb") and shutil.which("setxkbmap"), "needs Xvfb and setxkbmap")
@@ -23,6 +43,52 @@ class KeyboardLayout(HostTestCase):
                                 timeout=60)
         self.assertEqual(result.returncode, 0, result.stderr)
         return result.stdout.strip()
+
+    def typed(self, display, layout, keys):
+        """What VKeyToChar gives in a key callback for each of the xdotool key names, pressed in turn."""
+        subprocess.run(["setxkbmap", "-display", display, layout], check=True, timeout=30)
+        f = self.folder
+        env = dict(f.env(), DISPLAY=display, SDL_VIDEODRIVER="x11")
+        # SDL's X11 backend leaves libdbus blocks the fast unwinder cannot trace; the headless runs
+        # check for leaks.
+        env["ASAN_OPTIONS"] = ":".join(filter(None, (env.get("ASAN_OPTIONS"), "detect_leaks=0")))
+        xenv = dict(os.environ, DISPLAY=display)
+        game = subprocess.Popen([os.path.join(f.game, "brightmine")], env=env, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, text=True)
+        try:
+            window = subprocess.run(["xdotool", "search", "--sync", "--name", "Bright Mine"], env=xenv,
+                                    capture_output=True, text=True, timeout=60).stdout.split()[0]
+            subprocess.run(["xdotool", "windowfocus", "--sync", window], env=xenv, timeout=30)
+            # Keys reach the game only once SDL has taken the keyboard focus; shift, which types
+            # nothing, is pressed until the first one arrives.
+            for attempt in range(100):
+                subprocess.run(["xdotool", "key", "shift"], env=xenv, check=True, timeout=30)
+                if select.select([game.stdout], [], [], 0.2)[0]:
+                    break
+            self.assertEqual(game.stdout.readline().strip(), "ready")
+            for name in keys + ["Escape"]:
+                subprocess.run(["xdotool", "key", name], env=xenv, check=True, timeout=30)
+                time.sleep(0.1)
+            out, err = game.communicate(timeout=60)
+        finally:
+            if game.poll() is None:
+                game.kill()
+                game.wait()
+        self.assertEqual(game.returncode, 0, err)
+        return out.split()
+
+    @unittest.skipUnless(shutil.which("xdotool"), "needs xdotool")
+    def test_shift_and_altgr_type_what_the_layout_puts_on_the_key(self):
+        display = self.start_display(800, 600)
+        self.folder.product({"Main.py": TYPING_MAIN})
+        # The US layout: shifted letters, digits and punctuation; AltGr types nothing there.
+        self.assertEqual(self.typed(display, "us", ["a", "shift+a", "shift+2", "shift+semicolon"]),
+                         ["97", "65", "64", "58"])
+        # The German layout: shifted umlauts, its own shifted digits, and AltGr's third level (q gives
+        # @, the euro sign on e is outside Latin-1 and gives None).
+        self.assertEqual(self.typed(display, "de", ["odiaeresis", "shift+odiaeresis", "shift+2", "ssharp",
+                                                    "ISO_Level3_Shift+q", "ISO_Level3_Shift+e"]),
+                         ["246", "214", "34", "223", "64", "None"])
 
     def test_us_and_german_layouts(self):
         display = self.start_display(800, 600)

@@ -29,14 +29,17 @@ PLAYER = (
     "def music_level_and_effect():\n"
     "    DSound.VolSet(DSound.VolTypeMus, 64)\n"
     "    effect.Play()\n"
-    "steps = [(0, effect.Play), (500, lambda: effect.PlayPan(128, 64)), (1000, lambda: stream.Play(1)),\n"
-    "         (2300, music_level_and_effect), (2800, stream.Stop), (3100, lambda: music.Start(1, 1.0)),\n"
-    "         (4100, music.Stop), (4400, App.Break)]\n"
-    "elapsed = [0]\n"
+    # Each step waits its time after the step before it ran, so that a frame delayed by a loaded
+    # machine cannot bring two steps closer than the checks between them need.
+    "steps = [(0, effect.Play), (500, lambda: effect.PlayPan(128, 64)), (500, lambda: stream.Play(1)),\n"
+    "         (1300, music_level_and_effect), (700, stream.Stop), (300, lambda: music.Start(1, 1.0)),\n"
+    "         (1000, music.Stop), (300, App.Break)]\n"
+    "waited = [0]\n"
     "def cycle(ms):\n"
-    "    while steps and steps[0][0] <= elapsed[0]:\n"
+    "    while steps and steps[0][0] <= waited[0]:\n"
     "        steps.pop(0)[1]()\n"
-    "    elapsed[0] += ms\n"
+    "        waited[0] = 0\n"
+    "    waited[0] += ms\n"
     "App.Run(cycle, lambda: None)\n"
 )
 

@@ -95,6 +95,20 @@ TEST(SdlEventTranslation, KeyUpCarriesTheVirtualKey) {
     EXPECT_EQ(Translate(KeyEvent(SDL_KEYUP, SDL_SCANCODE_ESCAPE)), KeyMessage(MessageKind::KeyUp, VK_ESCAPE));
 }
 
+TEST(SdlEventTranslation, AltGrComesAsControlThenAltBothWays) {
+    EXPECT_TRUE(IsRightAltKey(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RALT)));
+    EXPECT_TRUE(IsRightAltKey(KeyEvent(SDL_KEYUP, SDL_SCANCODE_RALT)));
+    EXPECT_FALSE(IsRightAltKey(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LALT)));
+    EXPECT_FALSE(IsRightAltKey(MotionEvent(1, 2)));
+    for (MessageKind kind : {MessageKind::KeyDown, MessageKind::KeyUp}) {
+        const std::optional<WindowMessage> alt = Translate(KeyEvent(kind == MessageKind::KeyDown ? SDL_KEYDOWN : SDL_KEYUP,
+                                                                    SDL_SCANCODE_RALT));
+        ASSERT_TRUE(alt);
+        EXPECT_EQ(WithAltGrControl(*alt),
+                  (std::vector<WindowMessage>{KeyMessage(kind, VK_CONTROL), KeyMessage(kind, VK_MENU)}));
+    }
+}
+
 TEST(SdlEventTranslation, KeysWithoutAVirtualKeyAreDropped) {
     EXPECT_FALSE(Translate(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_MUTE)));
     EXPECT_FALSE(Translate(KeyEvent(SDL_KEYUP, SDL_SCANCODE_UNKNOWN)));
