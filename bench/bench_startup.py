@@ -25,8 +25,11 @@ FIRST_STATEMENT = "import time\nprint(time.clock_gettime_ns(time.CLOCK_MONOTONIC
 
 def measure(command, env):
     start = time.clock_gettime_ns(time.CLOCK_MONOTONIC)
-    out = subprocess.run(command, env=env, check=True, capture_output=True, text=True).stdout
-    return (int(out.split()[-1]) - start) / 1e6
+    result = subprocess.run(command, env=env, check=True, capture_output=True, text=True)
+    if not result.stdout.split():
+        # The host ended before Main (no display and no headless driver asked for, for example).
+        sys.exit("%s printed nothing; its standard error said:\n%s" % (command[0], result.stderr))
+    return (int(result.stdout.split()[-1]) - start) / 1e6
 
 
 def main():
