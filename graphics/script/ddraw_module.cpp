@@ -27,6 +27,12 @@ using Types = host::ModuleTypeTable<kTypes>;
 
 DDrawState& StateOf(PyObject* module) { return *Types::StateOf(module); }
 
+// Whether `object` is an instance of the type in `field` of the DDraw module that made its type.
+bool IsOwnModuleType(PyObject* object, PyObject* DDrawState::*field) {
+    const DDrawState* state = object ? Types::OwnerStateOf(Py_TYPE(object), kDDrawModuleDef) : nullptr;
+    return state && PyObject_TypeCheck(object, reinterpret_cast<PyTypeObject*>(state->*field));
+}
+
 struct IntConstant {
     const char* name;
     long value;
@@ -128,6 +134,14 @@ PyModuleDef kDDrawModuleDef = {
     PyModuleDef_HEAD_INIT, "DDraw", nullptr, sizeof(DDrawState), kFunctions, kSlots,
     Types::Traverse,       Types::Clear, Types::Free,
 };
+
+DDrawPage* PageOf(PyObject* object) {
+    return IsOwnModuleType(object, &DDrawState::pageType) ? reinterpret_cast<DDrawPageObject*>(object)->page : nullptr;
+}
+
+DDrawAnimObject* AnimOf(PyObject* object) {
+    return IsOwnModuleType(object, &DDrawState::animType) ? reinterpret_cast<DDrawAnimObject*>(object) : nullptr;
+}
 
 PyObject* CreateDDrawModule(VideoDevice& video, const host::Storage& storage,
                             const host::GraphicsSettings& graphicsSettings) {

@@ -45,16 +45,13 @@ extern PyType_Spec kDDrawAnimTypeSpec;
 extern PyType_Spec kDDrawLightTypeSpec;
 extern PyType_Spec kPartsTypeSpec;
 
-// The page behind a script object, or null when it is not a DDrawPage. Works across runs: the
-// test is on the type's deallocator, which every DDrawPage type shares.
+// The page behind a script object, or null when it is not a DDrawPage: an instance of the page
+// type in the state of the DDraw module that made its type. The object keeps that module alive,
+// so a page of any DDraw module passes, whichever module asks; none does once its module's state
+// has been torn down.
 DDrawPage* PageOf(PyObject* object);
-// The deallocator every DDrawAnim type shares, which tells anims apart from other objects.
-void AnimDealloc(PyObject* self);
-
-// The anim behind a script object, or null when it is not a DDrawAnim.
-inline DDrawAnimObject* AnimOf(PyObject* object) {
-    return object && Py_TYPE(object)->tp_dealloc == AnimDealloc ? reinterpret_cast<DDrawAnimObject*>(object) : nullptr;
-}
+// The anim behind a script object, or null when it is not a DDrawAnim, by the same rule.
+DDrawAnimObject* AnimOf(PyObject* object);
 // An entry of an anim, the index wrapping into the count both ways. The anim is not empty.
 std::uint16_t AnimEntry(const DDrawAnimObject& anim, std::int64_t index);
 
