@@ -181,6 +181,42 @@ TEST_F(DDrawDrawingTest, CoinFieldsDrawColumnsWithTheirShifts) {
               "('ValueError: vert shift should be int or float type', 'ValueError: not valid vshift list size')");
 }
 
+// A second DDraw module beside the first, as "OtherDDraw", with a page of its own, "other".
+class TwoDDrawModulesTest : public DDrawDrawingTest {
+protected:
+    void SetUp() override {
+        DDrawDrawingTest::SetUp();
+        Register("OtherDDraw", CreateDDrawModule(host->video, host->storage, host->settings.graphics));
+        run("import OtherDDraw\nother = OtherDDraw.PageMake('Gfx/Grid')\n");
+    }
+    void TearDown() override {
+        PyDict_DelItemString(PyImport_GetModuleDict(), "OtherDDraw");
+        DDrawDrawingTest::TearDown();
+    }
+};
+
+// A page or anim is known by the module that made it, whichever module's objects hold it; an
+// object of another module's type is neither.
+TEST_F(TwoDDrawModulesTest, ObjectsDrawPagesAndAnimsOfEitherModule) {
+    run("o = GameBase.ObjBaseType()\n"
+        "o.APage = grid\n"
+        "o.AInds = other.AnimMake(['Wide', 'Box'])\n"
+        "o.fAInd = 1\n"
+        "o.ObjRender(100, 100)\n"
+        "p = GameBase.ObjBaseType()\n"
+        "p.APage = other\n"
+        "p.AInds = grid.AnimMake(['Box'])\n"
+        "p.ObjRender(300, 100)\n"
+        "q = GameBase.ObjBaseType()\n"
+        "q.APage = q\n"
+        "q.AInds = grid.AnimMake(['Box'])\n"
+        "q.ObjRender(500, 100)\n");
+    expectGrid(92, 84, 32, 64);
+    expectGrid(292, 84, 32, 64);
+    expectBackground(492, 84);
+    expectBackground(500, 100);
+}
+
 }  // namespace
 }  // namespace bm::graphics
 
