@@ -29,16 +29,4 @@ PyObject* MakeScriptModule(PyModuleDef& definition, const std::function<void(PyO
     return module;
 }
 
-PyObject* OwningModule(PyTypeObject* type, const PyModuleDef& definition) {
-    PyObject* order = type->tp_mro;
-    const Py_ssize_t count = order ? PyTuple_GET_SIZE(order) : 0;
-    for (Py_ssize_t i = 0; i < count; ++i) {
-        auto* base = reinterpret_cast<PyTypeObject*>(PyTuple_GET_ITEM(order, i));
-        if (!PyType_HasFeature(base, Py_TPFLAGS_HEAPTYPE)) continue;
-        PyObject* module = reinterpret_cast<PyHeapTypeObject*>(base)->ht_module;
-        if (module && PyModule_Check(module) && PyModule_GetDef(module) == &definition) return module;
-    }
-    return nullptr;
-}
-
 }  // namespace bm::host

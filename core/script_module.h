@@ -13,10 +13,6 @@ namespace bm::host {
 // new reference, or null with the error set.
 PyObject* MakeScriptModule(PyModuleDef& definition, const std::function<void(PyObject* module)>& setServices);
 
-// The module of `definition` that made `type` or the first type in its method resolution order
-// that such a module made (borrowed), or null. Raises nothing: it serves to tell objects apart.
-PyObject* OwningModule(PyTypeObject* type, const PyModuleDef& definition);
-
 // One type a script module makes, kept in a field of the module's state (a PyObject* or a
 // PyTypeObject* field).
 template <class StateType, class FieldType>
@@ -81,14 +77,6 @@ struct ModuleTypeTable {
             return nullptr;
         }
         return state;
-    }
-
-    // The state of the module that made `type` (or the type a script subclassed), or null when no
-    // such module made it or its state has been torn down. Raises nothing.
-    static State* OwnerStateOf(PyTypeObject* type, const PyModuleDef& definition) {
-        PyObject* module = OwningModule(type, definition);
-        State* state = module ? StateOf(module) : nullptr;
-        return state && state->*kTypes[0].field ? state : nullptr;
     }
 };
 

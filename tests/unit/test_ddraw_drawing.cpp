@@ -181,6 +181,21 @@ TEST_F(DDrawDrawingTest, CoinFieldsDrawColumnsWithTheirShifts) {
               "('ValueError: vert shift should be int or float type', 'ValueError: not valid vshift list size')");
 }
 
+// The types of a module that is gone must not stay in the lists: another type made later at the
+// same address would pass for a page.
+TEST_F(DDrawDrawingTest, AModuleGoneTakesItsTypesOutOfTheLists) {
+    const std::size_t pageTypes = LiveDDrawTypes().pageTypes.size();
+    const std::size_t animTypes = LiveDDrawTypes().animTypes.size();
+    PyObject* module = CreateDDrawModule(host->video, host->storage, host->settings.graphics);
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(LiveDDrawTypes().pageTypes.size(), pageTypes + 1);
+    EXPECT_EQ(LiveDDrawTypes().animTypes.size(), animTypes + 1);
+    Py_DECREF(module);
+    PyGC_Collect();
+    EXPECT_EQ(LiveDDrawTypes().pageTypes.size(), pageTypes);
+    EXPECT_EQ(LiveDDrawTypes().animTypes.size(), animTypes);
+}
+
 // A second DDraw module beside the first, as "OtherDDraw", with a page of its own, "other".
 class TwoDDrawModulesTest : public DDrawDrawingTest {
 protected:
