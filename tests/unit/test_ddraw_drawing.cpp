@@ -213,19 +213,13 @@ protected:
 // A page or anim is known by the module that made it, whichever module's objects hold it; an
 // object of another module's type is neither.
 TEST_F(TwoDDrawModulesTest, ObjectsDrawPagesAndAnimsOfEitherModule) {
-    run("o = GameBase.ObjBaseType()\n"
-        "o.APage = grid\n"
-        "o.AInds = other.AnimMake(['Wide', 'Box'])\n"
-        "o.fAInd = 1\n"
-        "o.ObjRender(100, 100)\n"
-        "p = GameBase.ObjBaseType()\n"
-        "p.APage = other\n"
-        "p.AInds = grid.AnimMake(['Box'])\n"
-        "p.ObjRender(300, 100)\n"
-        "q = GameBase.ObjBaseType()\n"
-        "q.APage = q\n"
-        "q.AInds = grid.AnimMake(['Box'])\n"
-        "q.ObjRender(500, 100)\n");
+    run("def draw(page, anim, x):\n"
+        "    o = GameBase.ObjBaseType()\n"
+        "    o.APage, o.AInds, o.fAInd = page, anim, len(anim) - 1\n"
+        "    o.ObjRender(x, 100)\n"
+        "draw(grid, other.AnimMake(['Wide', 'Box']), 100)\n"
+        "draw(other, grid.AnimMake(['Box']), 300)\n"
+        "draw(GameBase.ObjBaseType(), grid.AnimMake(['Box']), 500)\n");
     expectGrid(92, 84, 32, 64);
     expectGrid(292, 84, 32, 64);
     expectBackground(492, 84);
