@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "gamelib/gamebase_types.h"
-#include "core/script_args.h"
+#include "core/script_format.h"
 
 namespace bm::gamelib {
 
@@ -34,13 +34,9 @@ void DropSlots(Array2DObject* a) {
 }
 
 int Array2DInit(PyObject* self, PyObject* args, PyObject*) {
-    PyObject* xArg = nullptr;
-    PyObject* yArg = nullptr;
-    if (!PyArg_ParseTuple(args, "OO:Array2D::__init__", &xArg, &yArg)) return -1;
     std::int32_t sizeX = 0;
     std::int32_t sizeY = 0;
-    if (!host::ArgLong32(xArg, "Array2D::__init__", 1, sizeX)) return -1;
-    if (!host::ArgLong32(yArg, "Array2D::__init__", 2, sizeY)) return -1;
+    if (!host::ParseScriptArgs(args, "ll:Array2D::__init__", {&sizeX, &sizeY})) return -1;
     if (sizeX < 0 || sizeY < 0) {
         PyErr_SetString(PyExc_ValueError, "not valid array size");
         return -1;
@@ -81,11 +77,8 @@ void Array2DDealloc(PyObject* self) {
     FreeHeapInstance(self);
 }
 
-// The slot at (x, y) with both taken as unsigned, or null with ValueError.
-PyObject** SlotAt(PyObject* self, PyObject* xArg, PyObject* yArg, const char* function) {
-    std::uint32_t x = 0;
-    std::uint32_t y = 0;
-    if (!host::ArgLong32(xArg, function, 1, x) || !host::ArgLong32(yArg, function, 2, y)) return nullptr;
+// The slot at (x, y), or null with ValueError.
+PyObject** SlotAt(PyObject* self, std::uint32_t x, std::uint32_t y) {
     Array2DObject* a = AsArray(self);
     if (x >= a->ulSizeX || y >= a->ulSizeY) {
         PyErr_SetString(PyExc_ValueError, "not valid get inds");
@@ -95,19 +88,19 @@ PyObject** SlotAt(PyObject* self, PyObject* xArg, PyObject* yArg, const char* fu
 }
 
 PyObject* ObjGet(PyObject* self, PyObject* args) {
-    PyObject* xArg = nullptr;
-    PyObject* yArg = nullptr;
-    if (!PyArg_ParseTuple(args, "OO:ObjGet", &xArg, &yArg)) return nullptr;
-    PyObject** slot = SlotAt(self, xArg, yArg, "ObjGet");
+    std::uint32_t x = 0;
+    std::uint32_t y = 0;
+    if (!host::ParseScriptArgs(args, "ll:ObjGet", {&x, &y})) return nullptr;
+    PyObject** slot = SlotAt(self, x, y);
     return slot ? Py_NewRef(*slot) : nullptr;
 }
 
 PyObject* ObjSet(PyObject* self, PyObject* args) {
-    PyObject* xArg = nullptr;
-    PyObject* yArg = nullptr;
+    std::uint32_t x = 0;
+    std::uint32_t y = 0;
     PyObject* object = nullptr;
-    if (!PyArg_ParseTuple(args, "OOO:ObjSet", &xArg, &yArg, &object)) return nullptr;
-    PyObject** slot = SlotAt(self, xArg, yArg, "ObjSet");
+    if (!host::ParseScriptArgs(args, "llO:ObjSet", {&x, &y, &object})) return nullptr;
+    PyObject** slot = SlotAt(self, x, y);
     if (!slot) return nullptr;
     Py_SETREF(*slot, Py_NewRef(object));
     Py_RETURN_NONE;

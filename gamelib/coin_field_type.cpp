@@ -8,7 +8,6 @@
 #include "gamelib/gamebase_types.h"
 #include "gamelib/obj_base.h"
 #include "graphics/page_blit.h"
-#include "core/script_args.h"
 #include "core/script_format.h"
 
 namespace bm::gamelib {
@@ -52,10 +51,8 @@ PyObject* FieldNew(PyTypeObject* type, PyObject*, PyObject*) {
 }
 
 int FieldInit(PyObject* self, PyObject* args, PyObject*) {
-    PyObject* countArg = nullptr;
-    if (!PyArg_ParseTuple(args, "O:__init__", &countArg)) return -1;
     std::int32_t count = 0;
-    if (!host::ArgLong32(countArg, "__init__", 1, count)) return -1;
+    if (!host::ParseScriptArgs(args, "l:__init__", {&count})) return -1;
     if (count < 0) {
         RaiseValue("not valid column count");
         return -1;
@@ -87,10 +84,6 @@ void FieldDealloc(PyObject* self) {
     FreeHeapInstance(self);
 }
 
-bool CoordArgs(PyObject* xArg, PyObject* yArg, const char* function, std::uint32_t& x, std::uint32_t& y) {
-    return host::ArgLong32(xArg, function, 1, x) && host::ArgLong32(yArg, function, 2, y);
-}
-
 // Columns grow by half their length at least, so filling one from the bottom stays cheap.
 void GrowColumn(CoinColumn& column, std::uint32_t y) {
     const std::size_t grown = column.size() * 3 / 2;
@@ -100,13 +93,10 @@ void GrowColumn(CoinColumn& column, std::uint32_t y) {
 PyObject* ObjSet(PyObject* self, PyObject* args) {
     GameBaseState* state = GameBaseStateOf(Py_TYPE(self));
     if (!state) return nullptr;
-    PyObject* xArg = nullptr;
-    PyObject* yArg = nullptr;
-    PyObject* obj = nullptr;
-    if (!PyArg_ParseTuple(args, "OOO:ObjSet", &xArg, &yArg, &obj)) return nullptr;
     std::uint32_t x = 0;
     std::uint32_t y = 0;
-    if (!CoordArgs(xArg, yArg, "ObjSet", x, y)) return nullptr;
+    PyObject* obj = nullptr;
+    if (!host::ParseScriptArgs(args, "llO:ObjSet", {&x, &y, &obj})) return nullptr;
     if (obj != Py_None && !PyObject_TypeCheck(obj, state->objBaseType)) {
         return RaiseValue("obj should be ObjBase or None");
     }
@@ -127,19 +117,15 @@ CoinCell* CellAt(PyObject* self, std::uint32_t x, std::uint32_t y) {
 }
 
 PyObject* ObjGet(PyObject* self, PyObject* args) {
-    PyObject* xArg = nullptr;
-    PyObject* yArg = nullptr;
-    if (!PyArg_ParseTuple(args, "OO:ObjGet", &xArg, &yArg)) return nullptr;
     std::uint32_t x = 0;
     std::uint32_t y = 0;
-    if (!CoordArgs(xArg, yArg, "ObjGet", x, y)) return nullptr;
+    if (!host::ParseScriptArgs(args, "ll:ObjGet", {&x, &y})) return nullptr;
     CoinCell* cell = CellAt(self, x, y);
     return Py_NewRef(cell && cell->object ? cell->object : Py_None);
 }
 
-bool ColumnArg(PyObject* self, PyObject* args, const char* format, const char* function, std::uint32_t& x) {
-    PyObject* xArg = nullptr;
-    if (!PyArg_ParseTuple(args, format, &xArg) || !host::ArgLong32(xArg, function, 1, x)) return false;
+bool ColumnArg(PyObject* self, PyObject* args, const char* format, std::uint32_t& x) {
+    if (!host::ParseScriptArgs(args, format, {&x})) return false;
     if (x < ColumnsOf(self).size()) return true;
     RaiseValue("not valid x");
     return false;
@@ -147,7 +133,7 @@ bool ColumnArg(PyObject* self, PyObject* args, const char* format, const char* f
 
 PyObject* ColSizeYGet(PyObject* self, PyObject* args) {
     std::uint32_t x = 0;
-    if (!ColumnArg(self, args, "O:ColSizeYGet", "ColSizeYGet", x)) return nullptr;
+    if (!ColumnArg(self, args, "l:ColSizeYGet", x)) return nullptr;
     return PyLong_FromSize_t(ColumnsOf(self)[x].size());
 }
 
@@ -161,7 +147,7 @@ long HighestObject(const CoinColumn& column, long floor) {
 
 PyObject* NotEmptyColFind(PyObject* self, PyObject* args) {
     std::uint32_t x = 0;
-    if (!ColumnArg(self, args, "O:NotEmptyColFind", "NotEmptyColFind", x)) return nullptr;
+    if (!ColumnArg(self, args, "l:NotEmptyColFind", x)) return nullptr;
     return PyLong_FromLong(HighestObject(ColumnsOf(self)[x], 0));
 }
 
@@ -175,10 +161,8 @@ PyObject* NotEmptyAllFind(PyObject* self, PyObject*) {
 }
 
 PyObject* FlagSetAll(PyObject* self, PyObject* args) {
-    PyObject* valueArg = nullptr;
-    if (!PyArg_ParseTuple(args, "|O:FlagSetall", &valueArg)) return nullptr;
     std::uint8_t value = 0;
-    if (valueArg && !host::ArgUnsignedByte(valueArg, "FlagSetall", 1, value)) return nullptr;
+    if (!host::ParseScriptArgs(args, "|b:FlagSetall", {&value})) return nullptr;
     for (CoinColumn& column : ColumnsOf(self)) {
         for (CoinCell& cell : column) cell.flag = value;
     }
@@ -186,29 +170,19 @@ PyObject* FlagSetAll(PyObject* self, PyObject* args) {
 }
 
 PyObject* FlagGet(PyObject* self, PyObject* args) {
-    PyObject* xArg = nullptr;
-    PyObject* yArg = nullptr;
-    PyObject* fallbackArg = nullptr;
-    if (!PyArg_ParseTuple(args, "OO|O:FlagGet", &xArg, &yArg, &fallbackArg)) return nullptr;
     std::uint32_t x = 0;
     std::uint32_t y = 0;
     std::uint8_t fallback = 1;
-    if (!CoordArgs(xArg, yArg, "FlagGet", x, y)) return nullptr;
-    if (fallbackArg && !host::ArgUnsignedByte(fallbackArg, "FlagGet", 3, fallback)) return nullptr;
+    if (!host::ParseScriptArgs(args, "ll|b:FlagGet", {&x, &y, &fallback})) return nullptr;
     CoinCell* cell = CellAt(self, x, y);
     return PyBool_FromLong(cell ? cell->flag : fallback);
 }
 
 PyObject* FlagSet(PyObject* self, PyObject* args) {
-    PyObject* xArg = nullptr;
-    PyObject* yArg = nullptr;
-    PyObject* valueArg = nullptr;
-    if (!PyArg_ParseTuple(args, "OO|O:FlagSet", &xArg, &yArg, &valueArg)) return nullptr;
     std::uint32_t x = 0;
     std::uint32_t y = 0;
     std::uint8_t value = 1;
-    if (!CoordArgs(xArg, yArg, "FlagSet", x, y)) return nullptr;
-    if (valueArg && !host::ArgUnsignedByte(valueArg, "FlagSet", 3, value)) return nullptr;
+    if (!host::ParseScriptArgs(args, "ll|b:FlagSet", {&x, &y, &value})) return nullptr;
     if (x >= ColumnsOf(self).size()) return RaiseValue("not valid x");
     CoinCell* cell = CellAt(self, x, y);
     if (!cell) return RaiseValue("not valid y");

@@ -49,23 +49,19 @@ void ObjDealloc(PyObject* self) {
     FreeHeapInstance(self);
 }
 
-// An event id taken as unsigned, or false with ValueError `message`.
-bool EventIdArg(PyObject* arg, const char* function, const char* message, std::uint32_t& id) {
-    if (!host::ArgLong32(arg, function, 1, id)) return false;
+// Whether `id` names an event; false with ValueError `message` when it does not.
+bool CheckEventId(std::uint32_t id, const char* message) {
     if (id < kEventCount) return true;
     PyErr_SetString(PyExc_ValueError, message);
     return false;
 }
 
 PyObject* EvSet(PyObject* self, PyObject* args) {
-    PyObject* idArg = nullptr;
-    PyObject* handler = nullptr;
-    PyObject* dataArg = nullptr;
-    if (!PyArg_ParseTuple(args, "OO|O:EvSet", &idArg, &handler, &dataArg)) return nullptr;
     std::uint32_t id = 0;
+    PyObject* handler = nullptr;
     std::int32_t data = 0;
-    if (!EventIdArg(idArg, "EvSet", "not valid event id", id)) return nullptr;
-    if (dataArg && !host::ArgLong32(dataArg, "EvSet", 3, data)) return nullptr;
+    if (!host::ParseScriptArgs(args, "lO|l:EvSet", {&id, &handler, &data})) return nullptr;
+    if (!CheckEventId(id, "not valid event id")) return nullptr;
     EventSlot& slot = AsObj(self)->slots[id];
     slot.data = data;
     Py_CLEAR(slot.handler);
@@ -81,20 +77,16 @@ PyObject* EvSet(PyObject* self, PyObject* args) {
 }
 
 PyObject* EvDataGet(PyObject* self, PyObject* args) {
-    PyObject* idArg = nullptr;
-    if (!PyArg_ParseTuple(args, "O:EvDataGet", &idArg)) return nullptr;
     std::uint32_t id = 0;
-    if (!EventIdArg(idArg, "EvDataGet", "ev number are not valid", id)) return nullptr;
+    if (!host::ParseScriptArgs(args, "l:EvDataGet", {&id})) return nullptr;
+    if (!CheckEventId(id, "ev number are not valid")) return nullptr;
     return PyLong_FromLong(AsObj(self)->slots[id].data);
 }
 
 PyObject* EvFixGeom(PyObject* self, PyObject* args) {
-    PyObject* dxArg = nullptr;
-    PyObject* dyArg = nullptr;
-    if (!PyArg_ParseTuple(args, "OO:EvFixGeom", &dxArg, &dyArg)) return nullptr;
     std::uint32_t dx = 0;
     std::uint32_t dy = 0;
-    if (!host::ArgLong32(dxArg, "EvFixGeom", 1, dx) || !host::ArgLong32(dyArg, "EvFixGeom", 2, dy)) return nullptr;
+    if (!host::ParseScriptArgs(args, "ll:EvFixGeom", {&dx, &dy})) return nullptr;
     for (std::uint32_t id = 0; id < kEventCount; ++id) {
         EventSlot& slot = AsObj(self)->slots[id];
         if (!slot.handler) continue;

@@ -5,7 +5,6 @@
 #include "gamelib/obj_base.h"
 #include "gamelib/obj_update_quiet.h"
 #include "graphics/page_blit.h"
-#include "core/script_args.h"
 #include "core/script_format.h"
 
 namespace bm::gamelib {
@@ -125,10 +124,10 @@ PyObject* ObjAdd(PyObject* self, PyObject* args) {
     GameBaseState* state = StateOf(self);
     if (!state) return nullptr;
     PyObject* obj = nullptr;
-    PyObject* backArg = nullptr;
-    if (!PyArg_ParseTuple(args, "O!|O:ObjAdd", state->objBaseType, &obj, &backArg)) return nullptr;
     std::uint8_t back = 1;
-    if (backArg && !host::ArgUnsignedByte(backArg, "ObjAdd", 2, back)) return nullptr;
+    if (!host::ParseScriptArgs(args, "O!|b:ObjAdd", {host::TypedObject{state->objBaseType, &obj}, &back})) {
+        return nullptr;
+    }
     if (AsObj(obj)->owner) {
         PyErr_SetString(PyExc_ValueError, "object is already in a list");
         return nullptr;
@@ -142,7 +141,7 @@ PyObject* ObjDel(PyObject* self, PyObject* args) {
     GameBaseState* state = StateOf(self);
     if (!state) return nullptr;
     PyObject* obj = nullptr;
-    if (!PyArg_ParseTuple(args, "O!:ObjDel", state->objBaseType, &obj)) return nullptr;
+    if (!host::ParseScriptArgs(args, "O!:ObjDel", {host::TypedObject{state->objBaseType, &obj}})) return nullptr;
     if (AsObj(obj)->owner != AsList(self)) {
         PyErr_SetString(PyExc_ValueError, "object is not in this list");
         return nullptr;
@@ -189,10 +188,8 @@ void PrefetchAhead(const ObjBaseObject* current) {
 // the next one out of the list, the walk ends there instead of following a link that no longer
 // belongs to this list. Updates that cannot call scripts leave the links as they are.
 PyObject* ListCycle(PyObject* self, PyObject* args) {
-    PyObject* dtArg = nullptr;
-    if (!PyArg_ParseTuple(args, "O:ListCycle", &dtArg)) return nullptr;
     std::uint32_t dt = 0;
-    if (!host::ArgLong32(dtArg, "ListCycle", 1, dt)) return nullptr;
+    if (!host::ParseScriptArgs(args, "l:ListCycle", {&dt})) return nullptr;
     ObjListObject* list = AsList(self);
     list->flags = 0;
     const float t = static_cast<float>(dt);

@@ -4,6 +4,7 @@
 #include "gamelib/gamebase_state.h"
 #include "gamelib/gamebase_types.h"
 #include "gamelib/node_pool.h"
+#include "core/script_format.h"
 
 namespace bm::gamelib {
 
@@ -103,14 +104,14 @@ void QueueDealloc(PyObject* self) {
 
 PyObject* FrontPush(PyObject* self, PyObject* args) {
     PyObject* object = nullptr;
-    if (!PyArg_ParseTuple(args, "O:FrontPush", &object)) return nullptr;
+    if (!host::ParseScriptArgs(args, "O:FrontPush", {&object})) return nullptr;
     if (!LinkAfter(AsQueue(self), nullptr, object)) return nullptr;
     Py_RETURN_NONE;
 }
 
 PyObject* BackPush(PyObject* self, PyObject* args) {
     PyObject* object = nullptr;
-    if (!PyArg_ParseTuple(args, "O:BackPush", &object)) return nullptr;
+    if (!host::ParseScriptArgs(args, "O:BackPush", {&object})) return nullptr;
     if (!LinkAfter(AsQueue(self), AsQueue(self)->back, object)) return nullptr;
     Py_RETURN_NONE;
 }
@@ -149,7 +150,7 @@ PyObject* Copy(PyObject* self, PyObject* args) {
     GameBaseState* state = GameBaseStateOf(Py_TYPE(self));
     if (!state) return nullptr;
     PyObject* source = nullptr;
-    if (!PyArg_ParseTuple(args, "O!:Copy", state->queueType, &source)) return nullptr;
+    if (!host::ParseScriptArgs(args, "O!:Copy", {host::TypedObject{state->queueType, &source}})) return nullptr;
     QueueObject* q = AsQueue(self);
     // Counted first, so copying a queue into itself doubles it instead of running forever.
     Py_ssize_t remaining = NodeCount(AsQueue(source));
@@ -159,7 +160,7 @@ PyObject* Copy(PyObject* self, PyObject* args) {
     Py_RETURN_NONE;
 }
 
-// Parses "O!..." with a queue iterator and checks that it walks this queue.
+// The iterator, when it walks this queue.
 QueueIterObject* IterOfThisQueue(PyObject* self, PyObject* iterator) {
     if (AsIter(iterator)->queue != AsQueue(self)) {
         PyErr_SetString(PyExc_ValueError, "iter not from this collection");
@@ -173,7 +174,9 @@ PyObject* IterInsert(PyObject* self, PyObject* args, const char* format, bool af
     if (!state) return nullptr;
     PyObject* iterator = nullptr;
     PyObject* object = nullptr;
-    if (!PyArg_ParseTuple(args, format, state->queueIterType, &iterator, &object)) return nullptr;
+    if (!host::ParseScriptArgs(args, format, {host::TypedObject{state->queueIterType, &iterator}, &object})) {
+        return nullptr;
+    }
     QueueIterObject* it = IterOfThisQueue(self, iterator);
     if (!it) return nullptr;
     QueueObject* q = AsQueue(self);
@@ -194,7 +197,9 @@ PyObject* IterDelAndNext(PyObject* self, PyObject* args) {
     GameBaseState* state = GameBaseStateOf(Py_TYPE(self));
     if (!state) return nullptr;
     PyObject* iterator = nullptr;
-    if (!PyArg_ParseTuple(args, "O!:IterDelAndNext", state->queueIterType, &iterator)) return nullptr;
+    if (!host::ParseScriptArgs(args, "O!:IterDelAndNext", {host::TypedObject{state->queueIterType, &iterator}})) {
+        return nullptr;
+    }
     QueueIterObject* it = IterOfThisQueue(self, iterator);
     if (!it) return nullptr;
     QueueNode* pending = Pending(it);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/script_args.h"
+#include "core/script_format.h"
 #include "core/script_module.h"
 #include "core/storage.h"
 
@@ -42,13 +43,9 @@ PyObject* RaiseWithBytes(const char* format, const std::string& bytes) {
 }
 
 PyObject* ModInit(PyObject* module, PyObject* args) {
-    PyObject* fileArg = nullptr;
-    PyObject* languageArg = nullptr;
-    if (!PyArg_ParseTuple(args, "O|O:ModInit", &fileArg, &languageArg)) return nullptr;
     std::string file;
     std::string language;
-    if (!host::ArgBytes(fileArg, "ModInit", 1, false, file)) return nullptr;
-    if (languageArg && !host::ArgBytes(languageArg, "ModInit", 2, false, language)) return nullptr;
+    if (!host::ParseScriptArgs(args, "s|s:ModInit", {&file, &language})) return nullptr;
     // The current table is closed first, so a failed load leaves none.
     if (!StorageOf(module).loadStrings(file, language)) {
         PyErr_SetString(PyExc_ValueError, "can't init strings");
@@ -63,21 +60,17 @@ PyObject* ModFInit(PyObject* module, PyObject*) {
 }
 
 PyObject* StrGet(PyObject* module, PyObject* args) {
-    PyObject* keyArg = nullptr;
-    PyObject* fallback = nullptr;
-    if (!PyArg_ParseTuple(args, "O|O:StrGet", &keyArg, &fallback)) return nullptr;
     std::string key;
-    if (!host::ArgBytes(keyArg, "StrGet", 1, true, key)) return nullptr;
+    PyObject* fallback = nullptr;
+    if (!host::ParseScriptArgs(args, "s#|O:StrGet", {&key, &fallback})) return nullptr;
     if (auto text = TableOf(module).text(Bytes(key))) return Text(*text);
     if (fallback) return Py_NewRef(fallback);
     return RaiseWithBytes("str \"%U\" not found", key);
 }
 
 PyObject* LangIdSet(PyObject* module, PyObject* args) {
-    PyObject* nameArg = nullptr;
-    if (!PyArg_ParseTuple(args, "O:LangIdSet", &nameArg)) return nullptr;
     std::string name;
-    if (!host::ArgBytes(nameArg, "LangIdSet", 1, false, name)) return nullptr;
+    if (!host::ParseScriptArgs(args, "s:LangIdSet", {&name})) return nullptr;
     if (!TableOf(module).selectLanguage(name)) return RaiseWithBytes("Not valid lang : %U", name);
     Py_RETURN_NONE;
 }
@@ -87,10 +80,8 @@ PyObject* LangNumb(PyObject* module, PyObject*) {
 }
 
 PyObject* LangNameGet(PyObject* module, PyObject* args) {
-    PyObject* idArg = nullptr;
-    if (!PyArg_ParseTuple(args, "O:lang name", &idArg)) return nullptr;
     int id = 0;
-    if (!host::ArgInt(idArg, "lang name", 1, id)) return nullptr;
+    if (!host::ParseScriptArgs(args, "i:lang name", {&id})) return nullptr;
     auto name = TableOf(module).languageName(static_cast<std::uint32_t>(id));
     if (!name) {
         PyErr_Format(PyExc_ValueError, "lang id %d not valid", id);

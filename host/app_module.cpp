@@ -63,17 +63,9 @@ constexpr std::pair<const char*, long> kConstants[] = {
     {"VK_F12", platform::VK_F1 + 11},
 };
 
-int AppTraverse(PyObject* module, visitproc visit, void* arg) {
-    Py_VISIT(AppStateOf(module).profTimerType);
-    return 0;
-}
+constexpr ModuleType<AppModuleState, PyObject> kTypes[] = {{&kProfTimerTypeSpec, &AppModuleState::profTimerType}};
 
-int AppClear(PyObject* module) {
-    Py_CLEAR(AppStateOf(module).profTimerType);
-    return 0;
-}
-
-void AppFree(void* module) { AppClear(static_cast<PyObject*>(module)); }
+using Types = ModuleTypeTable<kTypes>;
 
 bool AddContents(PyObject* module) {
     for (PyMethodDef* table : {kAppRunMethods, kAppScoreMethods, kAppUtilityMethods}) {
@@ -82,10 +74,7 @@ bool AddContents(PyObject* module) {
     for (const auto& [name, value] : kConstants) {
         if (PyModule_AddIntConstant(module, name, value) != 0) return false;
     }
-    PyObject* timerType = CreateProfTimerType(module);
-    if (!timerType) return false;
-    AppStateOf(module).profTimerType = timerType;
-    return PyModule_AddObjectRef(module, "ProfTimerType", timerType) == 0;
+    return Types::AddTypes(module);
 }
 
 int Exec(PyObject* module) { return AddContents(module) ? 0 : -1; }
@@ -98,7 +87,8 @@ PyModuleDef_Slot kSlots[] = {
 }  // namespace
 
 PyModuleDef kAppModuleDef = {
-    PyModuleDef_HEAD_INIT, "App", nullptr, sizeof(AppModuleState), nullptr, kSlots, AppTraverse, AppClear, AppFree,
+    PyModuleDef_HEAD_INIT, "App", nullptr, sizeof(AppModuleState), nullptr, kSlots, Types::Traverse, Types::Clear,
+    Types::Free,
 };
 
 PyObject* CreateAppModule(AppHost& host) {

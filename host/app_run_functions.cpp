@@ -3,7 +3,7 @@
 
 #include "host/app_host.h"
 #include "host/app_module_state.h"
-#include "core/script_args.h"
+#include "core/script_format.h"
 #include "host/script_callbacks.h"
 #include "host/settings.h"
 
@@ -13,12 +13,6 @@ namespace {
 
 PyObject* Bool(bool value) { return PyBool_FromLong(value); }
 
-// Parses one "l" argument as the signed 32-bit value the host reads.
-bool ParseLong(PyObject* args, const char* format, const char* function, std::int32_t& out) {
-    PyObject* value = nullptr;
-    return PyArg_ParseTuple(args, format, &value) && ArgLong32(value, function, 1, out);
-}
-
 PyObject* Run(PyObject* module, PyObject* args) {
     PyObject* cycle = nullptr;
     PyObject* render = nullptr;
@@ -26,9 +20,8 @@ PyObject* Run(PyObject* module, PyObject* args) {
     PyObject* key = nullptr;
     PyObject* joystick = nullptr;
     PyObject* mouseMove = nullptr;
-    if (!PyArg_ParseTuple(args, "OO|OOOO:app run", &cycle, &render, &mouseButton, &key, &joystick, &mouseMove)) {
+    if (!ParseScriptArgs(args, "OO|OOOO:app run", {&cycle, &render, &mouseButton, &key, &joystick, &mouseMove}))
         return nullptr;
-    }
     AppHost& host = AppHostOf(module);
     if (host.window.callbacks) {
         // One set of callback slots: a nested loop would take the outer loop's over.
@@ -49,7 +42,7 @@ PyObject* Break(PyObject* module, PyObject*) {
 
 PyObject* Restart(PyObject* module, PyObject* args) {
     std::int32_t code = 0;
-    if (!ParseLong(args, "O:restart", "restart", code)) return nullptr;
+    if (!ParseScriptArgs(args, "l:restart", {&code})) return nullptr;
     AppHost& host = AppHostOf(module);
     host.restartCode = code;
     host.window.set(RunFlagRunning, false);
@@ -69,14 +62,9 @@ PyObject* CtrlMouseXGet(PyObject* module, PyObject*) { return PyLong_FromLong(Ap
 PyObject* CtrlMouseYGet(PyObject* module, PyObject*) { return PyLong_FromLong(AppHostOf(module).window.input.mouseY); }
 
 PyObject* CtrlMouseSet(PyObject* module, PyObject* args) {
-    PyObject* xArg = nullptr;
-    PyObject* yArg = nullptr;
     std::int32_t x = 0;
     std::int32_t y = 0;
-    if (!PyArg_ParseTuple(args, "OO:set mouse pos", &xArg, &yArg) || !ArgLong32(xArg, "set mouse pos", 1, x) ||
-        !ArgLong32(yArg, "set mouse pos", 2, y)) {
-        return nullptr;
-    }
+    if (!ParseScriptArgs(args, "ll:set mouse pos", {&x, &y})) return nullptr;
     WindowHost& window = AppHostOf(module).window;
     window.input.mouseX = x;
     window.input.mouseY = y;
@@ -90,14 +78,14 @@ PyObject* CfgMouseIsPresent(PyObject* module, PyObject*) {
 
 PyObject* CtrlMouseIsPressed(PyObject* module, PyObject* args) {
     std::int32_t button = 0;
-    if (!ParseLong(args, "O:CtrlMousePressed", "CtrlMousePressed", button)) return nullptr;
+    if (!ParseScriptArgs(args, "l:CtrlMousePressed", {&button})) return nullptr;
     const auto index = static_cast<std::uint32_t>(button);
     return Bool(index < 3 && (AppHostOf(module).window.input.buttons >> index) & 1);
 }
 
 PyObject* VKeyCheck(PyObject* module, PyObject* args) {
     std::int32_t code = 0;
-    if (!ParseLong(args, "O:check vk", "check vk", code)) return nullptr;
+    if (!ParseScriptArgs(args, "l:check vk", {&code})) return nullptr;
     const auto key = static_cast<std::uint32_t>(code);
     return Bool(key < 256 && AppHostOf(module).window.input.keys.test(key));
 }
@@ -105,7 +93,7 @@ PyObject* VKeyCheck(PyObject* module, PyObject* args) {
 // Binding indexes outside the five slots are bound to nothing.
 PyObject* CtrlKeyIsPressed(PyObject* module, PyObject* args) {
     std::int32_t binding = 0;
-    if (!ParseLong(args, "O:CtrlKeyPressed", "CtrlKeyPressed", binding)) return nullptr;
+    if (!ParseScriptArgs(args, "l:CtrlKeyPressed", {&binding})) return nullptr;
     const auto index = static_cast<std::uint32_t>(binding);
     if (index >= kControlCount) Py_RETURN_FALSE;
     AppHost& host = AppHostOf(module);
@@ -118,7 +106,7 @@ PyObject* CfgJoyIsPresent(PyObject* module, PyObject*) { return Bool(AppHostOf(m
 // A binding names one of the eight joystick inputs; other values are bound to nothing.
 PyObject* CtrlJoyIsPressed(PyObject* module, PyObject* args) {
     std::int32_t binding = 0;
-    if (!ParseLong(args, "O:CtrlJoyPressed", "CtrlJoyPressed", binding)) return nullptr;
+    if (!ParseScriptArgs(args, "l:CtrlJoyPressed", {&binding})) return nullptr;
     const auto index = static_cast<std::uint32_t>(binding);
     if (index >= kControlCount) Py_RETURN_FALSE;
     AppHost& host = AppHostOf(module);
@@ -131,12 +119,8 @@ PyObject* CfgCfgFScreenGet(PyObject* module, PyObject*) {
 }
 
 PyObject* CfgCfgFScreenSet(PyObject* module, PyObject* args) {
-    PyObject* value = nullptr;
     std::uint8_t flag = 0;
-    if (!PyArg_ParseTuple(args, "O:CfgCfgFScreenSet", &value) ||
-        !ArgUnsignedByte(value, "CfgCfgFScreenSet", 1, flag)) {
-        return nullptr;
-    }
+    if (!ParseScriptArgs(args, "b:CfgCfgFScreenSet", {&flag})) return nullptr;
     auto& flags = AppHostOf(module).settings.graphics[kGraphicsFlagsOffset];
     flags = static_cast<std::uint8_t>((flags & ~kGraphicsFlagFullScreen) | (flag & 1));
     Py_RETURN_NONE;

@@ -6,6 +6,7 @@
 #include "host/app_module_state.h"
 #include "host/score_table.h"
 #include "core/script_args.h"
+#include "core/script_format.h"
 
 namespace bm::host {
 
@@ -64,13 +65,9 @@ PyObject* HScoreBestPlace(PyObject* module, PyObject*) {
 }
 
 PyObject* HScoreNameSet(PyObject* module, PyObject* args) {
-    constexpr const char* kFunction = "hscore name place";
-    PyObject* placeArg = nullptr;
-    PyObject* nameArg = nullptr;
-    if (!PyArg_ParseTuple(args, "OO:hscore name place", &placeArg, &nameArg)) return nullptr;
     std::int32_t place = 0;
     std::string name;
-    if (!ArgLong32(placeArg, kFunction, 1, place) || !ArgBytes(nameArg, kFunction, 2, true, name)) return nullptr;
+    if (!ParseScriptArgs(args, "ls#:hscore name place", {&place, &name})) return nullptr;
     if (static_cast<std::uint32_t>(place) >= kScoreEntryCount) {
         PyErr_Format(PyExc_ValueError, "not valid pos %i", place);
         return nullptr;
@@ -105,10 +102,8 @@ PyObject* HScoreGameNew(PyObject* module, PyObject*) {
 }
 
 PyObject* HScoreGameScoreAdd(PyObject* module, PyObject* args) {
-    PyObject* pointsArg = nullptr;
-    if (!PyArg_ParseTuple(args, "O:HScoreGetScoreAdd", &pointsArg)) return nullptr;
     std::int32_t points = 0;
-    if (!ArgLong32(pointsArg, "HScoreGetScoreAdd", 1, points)) return nullptr;
+    if (!ParseScriptArgs(args, "l:HScoreGetScoreAdd", {&points})) return nullptr;
     AppHost& host = AppHostOf(module);
     if (host.scoreService) {
         host.scoreService->gameScoreAdd(points);

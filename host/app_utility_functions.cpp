@@ -14,7 +14,7 @@
 #include "host/key_translation.h"
 #include "core/little_endian.h"
 #include "host/random_generator.h"
-#include "core/script_args.h"
+#include "core/script_format.h"
 #include "host/settings.h"
 
 namespace bm::host {
@@ -32,7 +32,7 @@ std::span<const std::uint8_t> BytesOf(const std::string& s) {
 
 PyObject* RandList(PyObject* module, PyObject* args) {
     PyObject* container = nullptr;
-    if (!PyArg_ParseTuple(args, "O:Rand list", &container)) return nullptr;
+    if (!ParseScriptArgs(args, "O:Rand list", {&container})) return nullptr;
     const bool isList = PyList_Check(container);
     if (!isList && !PyTuple_Check(container)) {
         PyErr_SetString(PyExc_ValueError, "obj are not coinainer");
@@ -49,49 +49,37 @@ PyObject* RandList(PyObject* module, PyObject* args) {
 }
 
 PyObject* RandLim(PyObject* module, PyObject* args) {
-    PyObject* limitArg = nullptr;
-    if (!PyArg_ParseTuple(args, "O:RandLim", &limitArg)) return nullptr;
     std::uint32_t limit = 0;
-    if (!ArgLong32(limitArg, "RandLim", 1, limit)) return nullptr;
+    if (!ParseScriptArgs(args, "l:RandLim", {&limit})) return nullptr;
     return PyLong_FromLong(static_cast<std::int32_t>(RandomBelow(Draw(module), limit)));
 }
 
 PyObject* RandRange(PyObject* module, PyObject* args) {
-    PyObject* fromArg = nullptr;
-    PyObject* toArg = nullptr;
-    if (!PyArg_ParseTuple(args, "OO:RandRange", &fromArg, &toArg)) return nullptr;
     std::int32_t from = 0;
     std::int32_t to = 0;
-    if (!ArgLong32(fromArg, "RandRange", 1, from) || !ArgLong32(toArg, "RandRange", 2, to)) return nullptr;
+    if (!ParseScriptArgs(args, "ll:RandRange", {&from, &to})) return nullptr;
     return PyLong_FromLong(RandomBetween(Draw(module), from, to));
 }
 
 PyObject* RandBool(PyObject* module, PyObject*) { return PyBool_FromLong(RandomBool(Draw(module))); }
 
 PyObject* RandFLim(PyObject* module, PyObject* args) {
-    PyObject* limitArg = nullptr;
-    if (!PyArg_ParseTuple(args, "O:RandFLim", &limitArg)) return nullptr;
     float limit = 0;
-    if (!ArgFloat(limitArg, "RandFLim", 1, limit)) return nullptr;
+    if (!ParseScriptArgs(args, "f:RandFLim", {&limit})) return nullptr;
     return PyFloat_FromDouble(RandomFloatBelow(Draw(module), limit));
 }
 
 // Its argument errors carry the name "RandFLim", as the scripts have always seen them.
 PyObject* RandFRange(PyObject* module, PyObject* args) {
-    PyObject* fromArg = nullptr;
-    PyObject* toArg = nullptr;
-    if (!PyArg_ParseTuple(args, "OO:RandFLim", &fromArg, &toArg)) return nullptr;
     float from = 0;
     float to = 0;
-    if (!ArgFloat(fromArg, "RandFLim", 1, from) || !ArgFloat(toArg, "RandFLim", 2, to)) return nullptr;
+    if (!ParseScriptArgs(args, "ff:RandFLim", {&from, &to})) return nullptr;
     return PyFloat_FromDouble(RandomFloatBetween(Draw(module), from, to));
 }
 
 PyObject* CrcCalc(PyObject*, PyObject* args) {
-    PyObject* bytesArg = nullptr;
-    if (!PyArg_ParseTuple(args, "O:CrcCalc", &bytesArg)) return nullptr;
     std::string bytes;
-    if (!ArgBytes(bytesArg, "CrcCalc", 1, true, bytes)) return nullptr;
+    if (!ParseScriptArgs(args, "s#:CrcCalc", {&bytes})) return nullptr;
     return PyLong_FromLong(static_cast<std::int32_t>(HostChecksum(BytesOf(bytes))));
 }
 
@@ -114,12 +102,8 @@ struct ValueQuery {
     PyObject* fallback = nullptr;
     std::uint8_t perUser = kPerUserDefault;
 
-    bool parse(PyObject* args, const char* format, const char* function) {
-        PyObject* nameArg = nullptr;
-        PyObject* perUserArg = nullptr;
-        if (!PyArg_ParseTuple(args, format, &nameArg, &fallback, &perUserArg)) return false;
-        if (!ArgBytes(nameArg, function, 1, false, name)) return false;
-        return !perUserArg || ArgUnsignedByte(perUserArg, function, 3, perUser);
+    bool parse(PyObject* args, const char* format) {
+        return ParseScriptArgs(args, format, {&name, &fallback, &perUser});
     }
     // Non-empty raw bytes of the value, or nothing.
     std::optional<std::vector<std::uint8_t>> read(PyObject* module) const {
@@ -133,17 +117,10 @@ struct ValueQuery {
 };
 
 PyObject* RCfgStrSet(PyObject* module, PyObject* args) {
-    PyObject* nameArg = nullptr;
-    PyObject* textArg = nullptr;
-    PyObject* perUserArg = nullptr;
-    if (!PyArg_ParseTuple(args, "OO|O:RCfgStrSet", &nameArg, &textArg, &perUserArg)) return nullptr;
     std::string name;
     std::string text;
     std::uint8_t perUser = kPerUserDefault;
-    if (!ArgBytes(nameArg, "RCfgStrSet", 1, false, name) || !ArgBytes(textArg, "RCfgStrSet", 2, true, text) ||
-        (perUserArg && !ArgUnsignedByte(perUserArg, "RCfgStrSet", 3, perUser))) {
-        return nullptr;
-    }
+    if (!ParseScriptArgs(args, "ss#|b:RCfgStrSet", {&name, &text, &perUser})) return nullptr;
     platform::RegistryValue value{platform::RegistryType::String, {text.begin(), text.end()}};
     // A string value of no bytes reads back as missing, so the empty string is stored as one zero byte.
     if (value.bytes.empty()) value.bytes.push_back(0);
@@ -153,7 +130,7 @@ PyObject* RCfgStrSet(PyObject* module, PyObject* args) {
 
 PyObject* RCfgStrGet(PyObject* module, PyObject* args) {
     ValueQuery query;
-    if (!query.parse(args, "O|OO:RCfgStrGet", "RCfgStrGet")) return nullptr;
+    if (!query.parse(args, "s|Ob:RCfgStrGet")) return nullptr;
     auto bytes = query.read(module);
     if (!bytes) return query.fallbackResult();
     return PyBytes_FromStringAndSize(reinterpret_cast<const char*>(bytes->data()),
@@ -161,17 +138,10 @@ PyObject* RCfgStrGet(PyObject* module, PyObject* args) {
 }
 
 PyObject* RCfgIntSet(PyObject* module, PyObject* args) {
-    PyObject* nameArg = nullptr;
-    PyObject* numberArg = nullptr;
-    PyObject* perUserArg = nullptr;
-    if (!PyArg_ParseTuple(args, "OO|O:RCfgIntSet", &nameArg, &numberArg, &perUserArg)) return nullptr;
     std::string name;
     std::uint32_t number = 0;
     std::uint8_t perUser = kPerUserDefault;
-    if (!ArgBytes(nameArg, "RCfgIntSet", 1, false, name) || !ArgLong32(numberArg, "RCfgIntSet", 2, number) ||
-        (perUserArg && !ArgUnsignedByte(perUserArg, "RCfgIntSet", 3, perUser))) {
-        return nullptr;
-    }
+    if (!ParseScriptArgs(args, "sl|b:RCfgIntSet", {&name, &number, &perUser})) return nullptr;
     platform::RegistryValue value{platform::RegistryType::Dword, std::vector<std::uint8_t>(4)};
     StoreLe32(value.bytes.data(), number);
     SetScriptValue(module, name, perUser, value);
@@ -180,7 +150,7 @@ PyObject* RCfgIntSet(PyObject* module, PyObject* args) {
 
 PyObject* RCfgIntGet(PyObject* module, PyObject* args) {
     ValueQuery query;
-    if (!query.parse(args, "O|OO:RCfgIntGet", "RCfgIntGet")) return nullptr;
+    if (!query.parse(args, "s|Ob:RCfgIntGet")) return nullptr;
     auto bytes = query.read(module);
     if (!bytes || bytes->size() > 4) return query.fallbackResult();
     // A shorter value fills the low bytes.
@@ -190,10 +160,8 @@ PyObject* RCfgIntGet(PyObject* module, PyObject* args) {
 }
 
 PyObject* StgLoadStr(PyObject* module, PyObject* args) {
-    PyObject* pathArg = nullptr;
-    if (!PyArg_ParseTuple(args, "O:StgLoadStr", &pathArg)) return nullptr;
     std::string path;
-    if (!ArgBytes(pathArg, "StgLoadStr", 1, false, path)) return nullptr;
+    if (!ParseScriptArgs(args, "s:StgLoadStr", {&path})) return nullptr;
     StorageFile file;
     if (!AppHostOf(module).storage.locate(path, true, file)) Py_RETURN_NONE;
     return PyBytes_FromStringAndSize(reinterpret_cast<const char*>(file.data), file.size);
@@ -213,10 +181,8 @@ PyObject* DirCommonGet(PyObject* module, PyObject*) {
 }
 
 PyObject* VKeyToChar(PyObject* module, PyObject* args) {
-    PyObject* keyArg = nullptr;
-    if (!PyArg_ParseTuple(args, "O:vk to char", &keyArg)) return nullptr;
     std::uint8_t key = 0;
-    if (!ArgUnsignedByte(keyArg, "vk to char", 1, key)) return nullptr;
+    if (!ParseScriptArgs(args, "b:vk to char", {&key})) return nullptr;
     const WindowHost& window = AppHostOf(module).window;
     platform::GameWindow* gameWindow = window.window.get();
     const bool capsLock = gameWindow && gameWindow->capsLockOn();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/script_args.h"
+#include "core/script_format.h"
 #include "core/storage.h"
 
 namespace bm::host {
@@ -108,17 +109,13 @@ PyObject* Or(PyObject* given, PyObject* fallback) { return given ? given : fallb
 
 PyObject* CustomImport(PyObject* self, PyObject* args, PyObject* kwargs) {
     static const char* keywords[] = {"name", "globals", "locals", "fromlist", "level", nullptr};
-    PyObject* nameArg = nullptr;
+    std::string name;
     PyObject* globals = nullptr;
     PyObject* locals = nullptr;
     PyObject* fromlist = nullptr;
     PyObject* level = nullptr;
-    if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O|OOOO:custom import", const_cast<char**>(keywords), &nameArg,
-                                     &globals, &locals, &fromlist, &level)) {
+    if (!ParseScriptArgs(args, kwargs, "s|OOOO:custom import", keywords, {&name, &globals, &locals, &fromlist, &level}))
         return nullptr;
-    }
-    std::string name;
-    if (!ArgBytes(nameArg, "custom import", 1, false, name)) return nullptr;
     ImporterState* state = StateOf(self);
 
     // The interpreter's library imports for itself, packages and from-lists included.

@@ -92,18 +92,14 @@ PyType_Slot kTimerSlots[] = {
     {0, nullptr},
 };
 
-PyType_Spec kTimerSpec = {
+}  // namespace
+
+PyType_Spec kProfTimerTypeSpec = {
     "App.ProfTimerType",
     sizeof(ProfTimerObject),
     0,
     Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE,
     kTimerSlots,
 };
-
-}  // namespace
-
-PyObject* CreateProfTimerType(PyObject* appModule) {
-    return PyType_FromModuleAndSpec(appModule, &kTimerSpec, nullptr);
-}
 
 }  // namespace bm::host

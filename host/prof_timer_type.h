@@ -3,8 +3,8 @@
 
 namespace bm::host {
 
-// Creates the App module's ProfTimerType (subclassable, constructor arguments ignored): a
-// stopwatch over the platform's performance counter that sums its start/stop intervals.
-PyObject* CreateProfTimerType(PyObject* appModule);
+// The App module's ProfTimerType (subclassable, constructor arguments ignored): a stopwatch over
+// the platform's performance counter that sums its start/stop intervals.
+extern PyType_Spec kProfTimerTypeSpec;
 
 }  // namespace bm::host

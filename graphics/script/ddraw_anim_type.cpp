@@ -40,6 +40,13 @@ PyObject* AnimSubscript(PyObject* self, PyObject* key) {
     return PyLong_FromLong(AnimEntry(*AsAnim(self), index));
 }
 
+void AnimDealloc(PyObject* self) {
+    PyTypeObject* type = Py_TYPE(self);
+    delete[] AsAnim(self)->frames;
+    type->tp_free(self);
+    Py_DECREF(type);
+}
+
 PyType_Slot kAnimSlots[] = {
     {Py_tp_dealloc, reinterpret_cast<void*>(AnimDealloc)},
     {Py_mp_length, reinterpret_cast<void*>(AnimLength)},
@@ -56,13 +63,6 @@ PyType_Spec kDDrawAnimTypeSpec = {"DDraw.DDrawAnim", sizeof(DDrawAnimObject), 0,
 std::uint16_t AnimEntry(const DDrawAnimObject& anim, std::int64_t index) {
     const std::int64_t count = anim.count;
     return anim.frames[((index % count) + count) % count];
-}
-
-void AnimDealloc(PyObject* self) {
-    PyTypeObject* type = Py_TYPE(self);
-    delete[] AsAnim(self)->frames;
-    type->tp_free(self);
-    Py_DECREF(type);
 }
 
 DDrawAnimObject* NewAnim(PyTypeObject* type, std::uint32_t capacity) {

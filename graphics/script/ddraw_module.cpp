@@ -1,6 +1,7 @@
 #include "graphics/script/ddraw_module.h"
 
 #include <string>
+#include <vector>
 
 #include "core/script_format.h"
 #include "core/script_module.h"
@@ -114,8 +115,30 @@ bool AddConstants(PyObject* module) {
     return true;
 }
 
+// The page and anim types join the process-wide lists once the state holds them, and leave them
+// before the state lets go of them.
+void RememberTypes(const DDrawState& state) {
+    LiveDDrawTypes().pageTypes.push_back(state.pageType);
+    LiveDDrawTypes().animTypes.push_back(state.animType);
+}
 
-int Exec(PyObject* module) { return AddConstants(module) && Types::AddTypes(module) ? 0 : -1; }
+void ForgetTypes(const DDrawState& state) {
+    std::erase(LiveDDrawTypes().pageTypes, state.pageType);
+    std::erase(LiveDDrawTypes().animTypes, state.animType);
+}
+
+int Exec(PyObject* module) {
+    if (!AddConstants(module) || !Types::AddTypes(module)) return -1;
+    RememberTypes(StateOf(module));
+    return 0;
+}
+
+int Clear(PyObject* module) {
+    if (const DDrawState* state = Types::StateOf(module)) ForgetTypes(*state);
+    return Types::Clear(module);
+}
+
+void Free(void* module) { Clear(static_cast<PyObject*>(module)); }
 
 PyModuleDef_Slot kSlots[] = {
     {Py_mod_exec, reinterpret_cast<void*>(Exec)},
@@ -126,7 +149,7 @@ PyModuleDef_Slot kSlots[] = {
 
 PyModuleDef kDDrawModuleDef = {
     PyModuleDef_HEAD_INIT, "DDraw", nullptr, sizeof(DDrawState), kFunctions, kSlots,
-    Types::Traverse,       Types::Clear, Types::Free,
+    Types::Traverse,       Clear, Free,
 };
 
 PyObject* CreateDDrawModule(VideoDevice& video, const host::Storage& storage,

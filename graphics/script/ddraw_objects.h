@@ -2,6 +2,7 @@
 #include <Python.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "core/settings_layout.h"
 #include "core/storage.h"
@@ -45,15 +46,35 @@ extern PyType_Spec kDDrawAnimTypeSpec;
 extern PyType_Spec kDDrawLightTypeSpec;
 extern PyType_Spec kPartsTypeSpec;
 
-// The page behind a script object, or null when it is not a DDrawPage. Works across runs: the
-// test is on the type's deallocator, which every DDrawPage type shares.
-DDrawPage* PageOf(PyObject* object);
-// The deallocator every DDrawAnim type shares, which tells anims apart from other objects.
-void AnimDealloc(PyObject* self);
+// The page and anim types in the states of the DDraw modules alive in the process, usually one
+// of each. Objects are told apart by them: a page made by any live DDraw module passes, whichever
+// module or engine asks (tests make several modules in one interpreter), and none does once its
+// module's state has let go of its types. The engines ask for every object of every frame, so
+// the test stays inline.
+struct DDrawTypeLists {
+    std::vector<PyObject*> pageTypes;
+    std::vector<PyObject*> animTypes;
+};
 
+inline DDrawTypeLists& LiveDDrawTypes() {
+    static DDrawTypeLists lists;
+    return lists;
+}
+
+inline bool IsOfAnyType(PyObject* object, const std::vector<PyObject*>& types) {
+    if (!object) return false;
+    for (PyObject* type : types)
+        if (PyObject_TypeCheck(object, reinterpret_cast<PyTypeObject*>(type))) return true;
+    return false;
+}
+
+// The page behind a script object, or null when it is not a DDrawPage.
+inline DDrawPage* PageOf(PyObject* object) {
+    return IsOfAnyType(object, LiveDDrawTypes().pageTypes) ? reinterpret_cast<DDrawPageObject*>(object)->page : nullptr;
+}
 // The anim behind a script object, or null when it is not a DDrawAnim.
 inline DDrawAnimObject* AnimOf(PyObject* object) {
-    return object && Py_TYPE(object)->tp_dealloc == AnimDealloc ? reinterpret_cast<DDrawAnimObject*>(object) : nullptr;
+    return IsOfAnyType(object, LiveDDrawTypes().animTypes) ? reinterpret_cast<DDrawAnimObject*>(object) : nullptr;
 }
 // An entry of an anim, the index wrapping into the count both ways. The anim is not empty.
 std::uint16_t AnimEntry(const DDrawAnimObject& anim, std::int64_t index);

@@ -72,12 +72,6 @@ PyObject* RaiseMissing(const char* message) {
 PyType_Spec kDDrawPageTypeSpec = {"DDraw.DDrawPage", sizeof(DDrawPageObject), 0,
                                   Py_TPFLAGS_DEFAULT | Py_TPFLAGS_DISALLOW_INSTANTIATION, kPageSlots};
 
-DDrawPage* PageOf(PyObject* object) {
-    if (!object || Py_TYPE(object)->tp_dealloc != PageDealloc)
-        return nullptr;
-    return reinterpret_cast<DDrawPageObject*>(object)->page;
-}
-
 DDrawPage& SelfPage(PyObject* self) { return *reinterpret_cast<DDrawPageObject*>(self)->page; }
 
 const Sequence* RequireSequence(PyObject* self) {

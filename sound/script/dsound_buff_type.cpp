@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/script_args.h"
+#include "core/script_format.h"
 #include "sound/formats/ogg_memory_decoder.h"
 #include "sound/script/dsound_state.h"
 #include "sound/sound_engine.h"
@@ -81,27 +81,18 @@ void PlayAt(PyObject* self, std::uint32_t left, std::uint32_t right, std::uint32
 }
 
 PyObject* Play(PyObject* self, PyObject* args) {
-    PyObject* policyArg = nullptr;
     std::uint32_t policy = kPolicyCount;
-    if (!PyArg_ParseTuple(args, "|O:Play", &policyArg)) return nullptr;
-    if (policyArg && !host::ArgLong32(policyArg, "Play", 1, policy)) return nullptr;
+    if (!host::ParseScriptArgs(args, "|l:Play", {&policy})) return nullptr;
     const auto level = static_cast<std::uint32_t>(LevelForType(EngineOfSoundObject(self), BuffOf(self).volumeType, VolTypeSnd));
     PlayAt(self, level, level, policy);
     Py_RETURN_NONE;
 }
 
 PyObject* PlayPan(PyObject* self, PyObject* args) {
-    PyObject* leftArg = nullptr;
-    PyObject* rightArg = nullptr;
-    PyObject* policyArg = nullptr;
     std::uint32_t left = 0;
     std::uint32_t right = 0;
     std::uint32_t policy = kPolicyCount;
-    if (!PyArg_ParseTuple(args, "OO|O:buff play pane", &leftArg, &rightArg, &policyArg)) return nullptr;
-    if (!host::ArgLong32(leftArg, "buff play pane", 1, left) || !host::ArgLong32(rightArg, "buff play pane", 2, right) ||
-        (policyArg && !host::ArgLong32(policyArg, "buff play pane", 3, policy))) {
-        return nullptr;
-    }
+    if (!host::ParseScriptArgs(args, "ll|l:buff play pane", {&left, &right, &policy})) return nullptr;
     PlayAt(self, left, right, policy);
     Py_RETURN_NONE;
 }

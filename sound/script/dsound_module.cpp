@@ -1,6 +1,7 @@
 #include "sound/script/dsound_module.h"
 
 #include "core/script_args.h"
+#include "core/script_format.h"
 #include "core/script_module.h"
 #include "core/settings_layout.h"
 #include "sound/script/dsound_state.h"
@@ -22,27 +23,17 @@ constexpr IntConstant kConstants[] = {
 };
 
 PyObject* BuffMake(PyObject* module, PyObject* args) {
-    PyObject* nameArg = nullptr;
-    PyObject* voicesArg = nullptr;
-    PyObject* typeArg = nullptr;
-    if (!PyArg_ParseTuple(args, "O|OO:sound buff new", &nameArg, &voicesArg, &typeArg)) return nullptr;
     std::string name;
     std::int32_t voices = 1;
     std::uint32_t type = VolTypeSnd;
-    if (!host::ArgBytes(nameArg, "sound buff new", 1, false, name)) return nullptr;
-    if (voicesArg && !host::ArgLong32(voicesArg, "sound buff new", 2, voices)) return nullptr;
-    if (typeArg && !host::ArgLong32(typeArg, "sound buff new", 3, type)) return nullptr;
+    if (!host::ParseScriptArgs(args, "s|ll:sound buff new", {&name, &voices, &type})) return nullptr;
     return MakeSoundBuff(module, name, voices, type);
 }
 
 PyObject* StreamMake(PyObject* module, PyObject* args) {
-    PyObject* nameArg = nullptr;
-    PyObject* typeArg = nullptr;
-    if (!PyArg_ParseTuple(args, "O|O:sound buff new", &nameArg, &typeArg)) return nullptr;
     std::string name;
     std::uint32_t type = VolTypeMus;
-    if (!host::ArgBytes(nameArg, "sound buff new", 1, false, name)) return nullptr;
-    if (typeArg && !host::ArgLong32(typeArg, "sound buff new", 2, type)) return nullptr;
+    if (!host::ParseScriptArgs(args, "s|l:sound buff new", {&name, &type})) return nullptr;
     return MakeSoundStream(module, name, type);
 }
 
@@ -53,22 +44,16 @@ bool CheckVolumeType(int type) {
 }
 
 PyObject* VolGet(PyObject* module, PyObject* args) {
-    PyObject* typeArg = nullptr;
     int type = 0;
-    if (!PyArg_ParseTuple(args, "O:get vol", &typeArg)) return nullptr;
-    if (!host::ArgInt(typeArg, "get vol", 1, type) || !CheckVolumeType(type)) return nullptr;
+    if (!host::ParseScriptArgs(args, "i:get vol", {&type}) || !CheckVolumeType(type)) return nullptr;
     return PyLong_FromLong(DSoundStateOf(module).engine->volumeLevel(static_cast<std::uint32_t>(type)));
 }
 
 // The settings bytes keep the low 8 bits; they are saved with the other settings.
 PyObject* VolSet(PyObject* module, PyObject* args) {
-    PyObject* typeArg = nullptr;
-    PyObject* levelArg = nullptr;
     int type = 0;
     int level = 0;
-    if (!PyArg_ParseTuple(args, "OO:vol set", &typeArg, &levelArg)) return nullptr;
-    if (!host::ArgInt(typeArg, "vol set", 1, type) || !host::ArgInt(levelArg, "vol set", 2, level)) return nullptr;
-    if (!CheckVolumeType(type)) return nullptr;
+    if (!host::ParseScriptArgs(args, "ii:vol set", {&type, &level}) || !CheckVolumeType(type)) return nullptr;
     DSoundState& state = DSoundStateOf(module);
     SoundEngine& engine = *state.engine;
     engine.setVolumeLevel(static_cast<std::uint32_t>(type), level);

@@ -1,6 +1,6 @@
 #include <new>
 
-#include "core/script_args.h"
+#include "core/script_format.h"
 #include "sound/formats/ogg_memory_decoder.h"
 #include "sound/script/dsound_state.h"
 #include "sound/sound_engine.h"
@@ -36,10 +36,8 @@ bool Refill(std::uint8_t* destination, std::uint32_t& count, void* user) {
 }
 
 PyObject* Play(PyObject* self, PyObject* args) {
-    PyObject* loopArg = nullptr;
     std::uint8_t loop = 0;
-    if (!PyArg_ParseTuple(args, "|O:play stream", &loopArg)) return nullptr;
-    if (loopArg && !host::ArgUnsignedByte(loopArg, "play stream", 1, loop)) return nullptr;
+    if (!host::ParseScriptArgs(args, "|b:play stream", {&loop})) return nullptr;
     SoundEngine& engine = EngineOfSoundObject(self);
     const OutputDriver* driver = engine.driver();
     StreamObject& stream = StreamOf(self);

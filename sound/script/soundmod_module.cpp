@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/script_args.h"
+#include "core/script_format.h"
 #include "core/script_module.h"
 #include "sound/formats/tracker_renderer.h"
 
@@ -79,19 +80,18 @@ PyObject* RaiseCannotOpen(const std::string& name) {
 }
 
 int ModInit(PyObject* self, PyObject* args, PyObject* keywords) {
-    PyObject* nameArg = nullptr;
     if (keywords && PyDict_GET_SIZE(keywords) > 0) {
         PyErr_SetString(PyExc_TypeError, "__init__() takes no keyword arguments");
         return -1;
     }
-    if (!PyArg_ParseTuple(args, "|O:__init__", &nameArg)) return -1;
     std::string name;
-    if (nameArg && !host::ArgBytes(nameArg, "__init__", 1, false, name)) return -1;
+    if (!host::ParseScriptArgs(args, "|s:__init__", {&name})) return -1;
+    const bool named = PyTuple_GET_SIZE(args) > 0;
     CloseModule(self);  // a second __init__ must not leak what the first loaded
     ModulePlayer& player = PlayerOf(self);
     player.renderVolume = 1.0f;
     player.loops = 1;
-    if (nameArg && !OpenModule(self, name)) {
+    if (named && !OpenModule(self, name)) {
         RaiseCannotOpen(name);
         return -1;
     }
@@ -99,10 +99,8 @@ int ModInit(PyObject* self, PyObject* args, PyObject* keywords) {
 }
 
 PyObject* Open(PyObject* self, PyObject* args) {
-    PyObject* nameArg = nullptr;
-    if (!PyArg_ParseTuple(args, "O:Open", &nameArg)) return nullptr;
     std::string name;
-    if (!host::ArgBytes(nameArg, "Open", 1, false, name)) return nullptr;
+    if (!host::ParseScriptArgs(args, "s:Open", {&name})) return nullptr;
     return PyBool_FromLong(OpenModule(self, name));
 }
 
@@ -129,18 +127,10 @@ bool StartPlaying(PyObject* self, SoundEngine& engine, const OutputDriver& drive
 }
 
 PyObject* Start(PyObject* self, PyObject* args) {
-    PyObject* loopArg = nullptr;
-    PyObject* volumeArg = nullptr;
-    PyObject* orderArg = nullptr;
-    if (!PyArg_ParseTuple(args, "|OOO:Open", &loopArg, &volumeArg, &orderArg)) return nullptr;
     std::uint8_t loop = 1;
     float volume = 1.0f;
     std::int32_t order = 0;
-    if ((loopArg && !host::ArgUnsignedByte(loopArg, "Open", 1, loop)) ||
-        (volumeArg && !host::ArgFloat(volumeArg, "Open", 2, volume)) ||
-        (orderArg && !host::ArgLong32(orderArg, "Open", 3, order))) {
-        return nullptr;
-    }
+    if (!host::ParseScriptArgs(args, "|bfl:Open", {&loop, &volume, &order})) return nullptr;
     SoundEngine& engine = *StateOfObject(self).engine;
     const OutputDriver* driver = engine.driver();
     if (!driver) Py_RETURN_NONE;

@@ -181,6 +181,51 @@ TEST_F(DDrawDrawingTest, CoinFieldsDrawColumnsWithTheirShifts) {
               "('ValueError: vert shift should be int or float type', 'ValueError: not valid vshift list size')");
 }
 
+// The types of a module that is gone must not stay in the lists: another type made later at the
+// same address would pass for a page.
+TEST_F(DDrawDrawingTest, AModuleGoneTakesItsTypesOutOfTheLists) {
+    const std::size_t pageTypes = LiveDDrawTypes().pageTypes.size();
+    const std::size_t animTypes = LiveDDrawTypes().animTypes.size();
+    PyObject* module = CreateDDrawModule(host->video, host->storage, host->settings.graphics);
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(LiveDDrawTypes().pageTypes.size(), pageTypes + 1);
+    EXPECT_EQ(LiveDDrawTypes().animTypes.size(), animTypes + 1);
+    Py_DECREF(module);
+    PyGC_Collect();
+    EXPECT_EQ(LiveDDrawTypes().pageTypes.size(), pageTypes);
+    EXPECT_EQ(LiveDDrawTypes().animTypes.size(), animTypes);
+}
+
+// A second DDraw module beside the first, as "OtherDDraw", with a page of its own, "other".
+class TwoDDrawModulesTest : public DDrawDrawingTest {
+protected:
+    void SetUp() override {
+        DDrawDrawingTest::SetUp();
+        Register("OtherDDraw", CreateDDrawModule(host->video, host->storage, host->settings.graphics));
+        run("import OtherDDraw\nother = OtherDDraw.PageMake('Gfx/Grid')\n");
+    }
+    void TearDown() override {
+        PyDict_DelItemString(PyImport_GetModuleDict(), "OtherDDraw");
+        DDrawDrawingTest::TearDown();
+    }
+};
+
+// A page or anim is known by the module that made it, whichever module's objects hold it; an
+// object of another module's type is neither.
+TEST_F(TwoDDrawModulesTest, ObjectsDrawPagesAndAnimsOfEitherModule) {
+    run("def draw(page, anim, x):\n"
+        "    o = GameBase.ObjBaseType()\n"
+        "    o.APage, o.AInds, o.fAInd = page, anim, len(anim) - 1\n"
+        "    o.ObjRender(x, 100)\n"
+        "draw(grid, other.AnimMake(['Wide', 'Box']), 100)\n"
+        "draw(other, grid.AnimMake(['Box']), 300)\n"
+        "draw(GameBase.ObjBaseType(), grid.AnimMake(['Box']), 500)\n");
+    expectGrid(92, 84, 32, 64);
+    expectGrid(292, 84, 32, 64);
+    expectBackground(492, 84);
+    expectBackground(500, 100);
+}
+
 }  // namespace
 }  // namespace bm::graphics
 
