@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/archive_set.h"
+#include "core/storage_archive.h"
 #include "host/script_compiler.h"
 #include "host/script_host.h"
 #include "platform/mapped_region.h"
@@ -148,10 +149,13 @@ int Lookup(const std::vector<std::string>& args) {
         std::cout << "not found\n";
         return 1;
     }
+    const bm::host::StorageArchive* archive = nullptr;
     for (std::size_t slot = 0; slot < bm::host::ArchiveSet::kFileNames.size(); ++slot) {
-        if (file.archive == &archives.slot(slot)) std::cout << bm::host::ArchiveSet::kFileNames[slot];
+        if (file.root != archives.slot(slot)) continue;
+        std::cout << bm::host::ArchiveSet::kFileNames[slot];
+        archive = static_cast<const bm::host::StorageArchive*>(archives.slot(slot));  // mounted without folders
     }
-    const auto offset = file.data - file.archive->bytes().data();
+    const auto offset = file.data - archive->bytes().data();
     std::cout << '\t' << file.size << " bytes at offset " << offset << '\n';
     return 0;
 }
