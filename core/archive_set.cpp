@@ -4,6 +4,7 @@
 
 #include "core/storage_archive.h"
 #include "core/storage_folder.h"
+#include "core/storage_path.h"
 
 namespace bm::host {
 
@@ -22,14 +23,6 @@ std::string LanguageVariantName(std::string_view path, std::string_view language
     variant.reserve(base.size() + 1 + language.size() + extension.size());
     variant.append(base).append(".").append(language).append(extension);
     return variant;
-}
-
-// The source beside a compiled module's name: its extension replaced by ".py".
-std::string SourceName(std::string_view path) {
-    const std::size_t slash = path.find_last_of("\\/");
-    const std::size_t dot = path.rfind('.');
-    const bool hasExtension = dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash);
-    return std::string(hasExtension ? path.substr(0, dot) : path).append(".py");
 }
 
 std::unique_ptr<StorageRoot> OpenFolder(const ArchiveSet::FolderOpener& openFolder, const std::string& path) {
@@ -70,7 +63,7 @@ bool ArchiveSet::search(std::string_view name, bool sourceFirst, StorageFile& ou
     for (const auto& slot : slots_) {
         if (!slot) continue;
         out.root = slot.get();
-        if (sourceFirst && slot->holdsSources() && slot->find(SourceName(name), out, storedPath)) {
+        if (sourceFirst && slot->holdsSources() && slot->find(ScriptSourceName(name), out, storedPath)) {
             if (isSource) *isSource = true;
             return true;
         }

@@ -24,6 +24,13 @@ std::optional<std::vector<std::string_view>> StoragePathComponents(std::string_v
     return components;
 }
 
+std::string ScriptSourceName(std::string_view path) {
+    const std::size_t dot = path.rfind('.');
+    const std::size_t separator = path.find_last_of("\\/");
+    const bool hasExtension = dot != std::string_view::npos && (separator == std::string_view::npos || dot > separator);
+    return std::string(hasExtension ? path.substr(0, dot) : path).append(".py");
+}
+
 bool SameStorageName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {

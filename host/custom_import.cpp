@@ -7,6 +7,7 @@
 
 #include "core/script_args.h"
 #include "core/storage.h"
+#include "core/storage_path.h"
 #include "host/script_compiler.h"
 #include "host/script_traceback.h"
 
@@ -75,14 +76,6 @@ bool IsLibraryCaller(ImporterState* state, PyObject* globals) {
     return PySet_Contains(state->gameModules, caller) == 0;
 }
 
-// A module file's name with the extension ".py" in place of its own.
-std::string WithSourceExtension(const std::string& path) {
-    const std::size_t dot = path.rfind('.');
-    const std::size_t separator = path.find_last_of("\\/");
-    const bool hasExtension = dot != std::string::npos && (separator == std::string::npos || dot > separator);
-    return (hasExtension ? path.substr(0, dot) : path) + ".py";
-}
-
 // The code of a compiled module file; null (with no error) when it holds none.
 PyObject* CompiledCode(const StorageFile& file) {
     if (file.size < kCompiledHeaderSize) return nullptr;
@@ -100,7 +93,7 @@ PyObject* CompiledCode(const StorageFile& file) {
 PyObject* ModuleCode(ImporterState* state, const FoundFile& found) {
     // Named as the root stores it, the source's name beside a compiled file ("Lib/Helper.py"
     // for "Lib/Helper.pyo").
-    const std::string sourceName = WithSourceExtension(found.storedPath);
+    const std::string sourceName = ScriptSourceName(found.storedPath);
     PyObject* fileName = Latin1Text(sourceName.data(), static_cast<Py_ssize_t>(sourceName.size()));
     if (!fileName) return nullptr;
     PyObject* lines = nullptr;
@@ -130,9 +123,9 @@ PyObject* ImportFromArchives(ImporterState* state, PyObject* nameObject, const s
         FoundFile found;
         if (!state->storage->locateModule(fileName, found)) continue;
         PyObject* code = ModuleCode(state, found);
-        executed = found.isSource && PyErr_Occurred();
+        executed = found.isSource && PyErr_Occurred() != nullptr;
         if (code) {
-            if (found.isSource) fileName = WithSourceExtension(fileName);
+            if (found.isSource) fileName = ScriptSourceName(fileName);
             PyObject* path = Latin1Text(fileName.data(), static_cast<Py_ssize_t>(fileName.size()));
             if (path && PySet_Add(state->gameModules, nameObject) == 0) {
                 executed = true;

@@ -249,7 +249,9 @@ TEST(GameFolderMount, ArchiveBeatsAFolderBesideItAndTheVariableBeatsBoth) {
         SCOPED_TRACE(std::string(c.variable ? c.variable : "-") + (c.archive ? " archive" : "") +
                      (c.folderBeside ? " folder" : ""));
         ASSERT_EQ(mounted, c.source != nullptr);
-        if (mounted) EXPECT_STREQ(storage.strings().textZ("Where"), c.source);
+        if (mounted) {
+            EXPECT_STREQ(storage.strings().textZ("Where"), c.source);
+        }
     }
 }
 
