@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "core/storage_archive.h"
+#include "core/storage_folder.h"
+#include "core/storage_path.h"
 
 namespace bm::host {
 
@@ -22,11 +25,28 @@ std::string LanguageVariantName(std::string_view path, std::string_view language
     return variant;
 }
 
+std::unique_ptr<StorageRoot> OpenFolder(const ArchiveSet::FolderOpener& openFolder, const std::string& path) {
+    auto tree = openFolder ? openFolder(path) : nullptr;
+    if (!tree) return nullptr;
+    return std::make_unique<StorageFolder>(std::move(tree), path);
+}
+
 }  // namespace
 
-bool ArchiveSet::mount(const std::string& folder, const FileMapper& mapFile) {
+std::unique_ptr<StorageRoot> ArchiveSet::openSlot(std::size_t index, const std::string& folder,
+                                                  const FileMapper& mapFile, const FolderOpener& openFolder,
+                                                  const std::string& gameFolder) const {
+    if (index == kRequiredSlot && !gameFolder.empty()) return OpenFolder(openFolder, gameFolder);
+    auto archive = std::make_unique<StorageArchive>();
+    if (archive->open(mapFile(folder + kFileNames[index]))) return archive;
+    return OpenFolder(openFolder, folder + kFolderNames[index]);
+}
+
+bool ArchiveSet::mount(const std::string& folder, const FileMapper& mapFile, const FolderOpener& openFolder,
+                       const std::string& gameFolder) {
     for (std::size_t i = 0; i < slots_.size(); ++i) {
-        if (!slots_[i].open(mapFile(folder + kFileNames[i])) && i == kRequiredSlot) {
+        slots_[i] = openSlot(i, folder, mapFile, openFolder, gameFolder);
+        if (!slots_[i] && i == kRequiredSlot) {
             close();
             return false;
         }
@@ -35,23 +55,39 @@ bool ArchiveSet::mount(const std::string& folder, const FileMapper& mapFile) {
 }
 
 void ArchiveSet::close() {
-    for (auto& slot : slots_) slot.close();
+    for (auto& slot : slots_) slot.reset();
+}
+
+bool ArchiveSet::search(std::string_view name, bool sourceFirst, StorageFile& out, std::string* storedPath,
+                        bool* isSource) const {
+    for (const auto& slot : slots_) {
+        if (!slot) continue;
+        out.root = slot.get();
+        if (sourceFirst && slot->holdsSources() && slot->find(ScriptSourceName(name), out, storedPath)) {
+            if (isSource) *isSource = true;
+            return true;
+        }
+        if (slot->find(name, out, storedPath)) return true;
+    }
+    return false;
+}
+
+bool ArchiveSet::locateIn(std::string_view path, std::string_view language, bool sourceFirst, StorageFile& out,
+                          std::string* storedPath, bool* isSource) const {
+    if (!language.empty()) {
+        const std::string variant = LanguageVariantName(path, language);
+        if (variant.size() <= kMaxVariantName && search(variant, sourceFirst, out, storedPath, isSource)) return true;
+    }
+    return search(path, sourceFirst, out, storedPath, isSource);
 }
 
 bool ArchiveSet::locate(std::string_view path, std::string_view language, StorageFile& out) const {
-    auto search = [&](std::string_view name) {
-        for (const auto& slot : slots_) {
-            if (!slot.isOpen()) continue;
-            out.archive = &slot;
-            if (slot.find(name, out)) return true;
-        }
-        return false;
-    };
-    if (!language.empty()) {
-        const std::string variant = LanguageVariantName(path, language);
-        if (variant.size() <= kMaxVariantName && search(variant)) return true;
-    }
-    return search(path);
+    return locateIn(path, language, false, out, nullptr, nullptr);
+}
+
+bool ArchiveSet::locate(std::string_view path, std::string_view language, bool sourceFirst, FoundFile& out) const {
+    out.isSource = false;
+    return locateIn(path, language, sourceFirst, out.file, &out.storedPath, &out.isSource);
 }
 
 }  // namespace bm::host

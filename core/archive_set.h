@@ -5,30 +5,58 @@
 #include <string>
 #include <string_view>
 
-#include "core/storage_archive.h"
-#include "core/storage_file.h"
+#include "core/storage_root.h"
+#include "platform/folder_tree.h"
+#include "platform/mapped_region.h"
 
 namespace bm::host {
 
-// The three archive slots, in mount order, which is also the search order.
+// A file the lookup found, named as its root holds it.
+struct FoundFile {
+    StorageFile file;
+    std::string storedPath;  // components joined by '/'
+    bool isSource = false;   // a script source found in place of the compiled name asked for
+};
+
+// The three slots, in mount order, which is also the search order. A slot holds the archive
+// beside the executable or, while a game is made, a folder standing in for it.
 class ArchiveSet {
 public:
     static constexpr std::array<const char*, 3> kFileNames{"Distr.stg", "Lang.stg", "Brightmine.stg"};
+    static constexpr std::array<const char*, 3> kFolderNames{"Distr", "Lang", "Brightmine"};
     static constexpr std::size_t kRequiredSlot = 2;
 
     using FileMapper = std::function<std::unique_ptr<platform::MappedRegion>(const std::string& path)>;
+    using FolderOpener = std::function<std::unique_ptr<platform::FolderTree>(const std::string& path)>;
 
-    // Opens the slots from `folder` (ending with a separator); false when the product archive fails.
-    bool mount(const std::string& folder, const FileMapper& mapFile);
+    // Opens the archives from `folder` (ending with a separator); false when the product
+    // archive fails.
+    bool mount(const std::string& folder, const FileMapper& mapFile) { return mount(folder, mapFile, {}, {}); }
+    // As above; a slot whose archive is missing or invalid takes the folder of its name beside
+    // it instead, and a non-empty `gameFolder` stands in for the product archive whether or not
+    // that exists (false when it is no readable folder).
+    bool mount(const std::string& folder, const FileMapper& mapFile, const FolderOpener& openFolder,
+               const std::string& gameFolder);
     void close();
-    StorageArchive& slot(std::size_t index) { return slots_[index]; }
+    bool isOpen(std::size_t slot) const { return slots_[slot] != nullptr; }
+    const StorageRoot* slot(std::size_t index) const { return slots_[index].get(); }
 
     // Looks `path` up in every open slot. With a language, its variant
-    // "<base>.<language><ext>" is looked for at each archive's root first.
+    // "<base>.<language><ext>" is looked for at each slot's root first.
     bool locate(std::string_view path, std::string_view language, StorageFile& out) const;
+    // As locate, naming the file found. With `sourceFirst`, a root that holds sources is asked
+    // for "<name>.py" before each name it is asked for.
+    bool locate(std::string_view path, std::string_view language, bool sourceFirst, FoundFile& out) const;
 
 private:
-    std::array<StorageArchive, 3> slots_;
+    std::unique_ptr<StorageRoot> openSlot(std::size_t index, const std::string& folder, const FileMapper& mapFile,
+                                          const FolderOpener& openFolder, const std::string& gameFolder) const;
+    bool search(std::string_view name, bool sourceFirst, StorageFile& out, std::string* storedPath,
+                bool* isSource) const;
+    bool locateIn(std::string_view path, std::string_view language, bool sourceFirst, StorageFile& out,
+                  std::string* storedPath, bool* isSource) const;
+
+    std::array<std::unique_ptr<StorageRoot>, 3> slots_;
 };
 
 }  // namespace bm::host

@@ -9,8 +9,11 @@ constexpr std::string_view kDefaultLanguage = "eng";
 }
 
 bool Storage::mount(platform::Platform& platform) {
+    gameFolder_ = platform.environmentValue(kGameFolderVariable).value_or("");
     auto mapFile = [&platform](const std::string& path) { return platform.mapFile(path); };
-    return archives_.mount(platform.executableDir(), mapFile) && loadStrings("strings.bin", kDefaultLanguage);
+    auto openFolder = [&platform](const std::string& path) { return platform.openFolderTree(path); };
+    return archives_.mount(platform.executableDir(), mapFile, openFolder, gameFolder_) &&
+           loadStrings("strings.bin", kDefaultLanguage);
 }
 
 void Storage::unmount() {
@@ -18,12 +21,16 @@ void Storage::unmount() {
     archives_.close();
 }
 
+std::string_view Storage::language() const {
+    return strings_.loaded() ? strings_.currentLanguageName() : kDefaultLanguage;
+}
+
 bool Storage::locate(std::string_view path, bool localized, StorageFile& out) const {
-    std::string_view language;
-    if (localized) {
-        language = strings_.loaded() ? strings_.currentLanguageName() : kDefaultLanguage;
-    }
-    return archives_.locate(path, language, out);
+    return archives_.locate(path, localized ? language() : std::string_view{}, out);
+}
+
+bool Storage::locateModule(std::string_view compiledPath, FoundFile& out) const {
+    return archives_.locate(compiledPath, language(), true, out);
 }
 
 bool Storage::loadStrings(std::string_view fileName, std::string_view language) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <string_view>
 
 #include "core/string_table.h"
@@ -15,12 +16,21 @@ namespace bm::host {
 // localized lookup takes its language from the table.
 class Storage {
 public:
-    // Mounts the three archives beside the executable and loads "strings.bin" with "eng".
+    // Names a folder that stands in for the product archive while a game is made.
+    static constexpr const char* kGameFolderVariable = "BRIGHTMINE_GAME_DIR";
+
+    // Mounts the three archives beside the executable (or the folders standing in for them) and
+    // loads "strings.bin" with "eng".
     bool mount(platform::Platform& platform);
     void unmount();
 
     // With `localized`, the language variant of the name is looked for first.
     bool locate(std::string_view path, bool localized, StorageFile& out) const;
+    // A script module's compiled file by its name, localized; in a folder, the source
+    // "<name>.py" beside it is used first.
+    bool locateModule(std::string_view compiledPath, FoundFile& out) const;
+    // The value of kGameFolderVariable at the mount; empty when unset.
+    const std::string& gameFolder() const { return gameFolder_; }
 
     ArchiveSet& archives() { return archives_; }
     gamelib::StringTable& strings() { return strings_; }
@@ -30,7 +40,10 @@ public:
     bool loadStrings(std::string_view fileName, std::string_view language);
 
 private:
+    std::string_view language() const;
+
     ArchiveSet archives_;
+    std::string gameFolder_;
     gamelib::StringTable strings_;
 };
 

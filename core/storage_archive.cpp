@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/byte_reader.h"
+#include "core/storage_path.h"
 
 namespace bm::host {
 
@@ -24,21 +25,15 @@ std::uint8_t LowerAnsi(std::uint8_t c) {
     }
 }
 
-std::uint8_t LowerAscii(std::uint8_t c) { return (c >= 'A' && c <= 'Z') ? static_cast<std::uint8_t>(c + 32) : c; }
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-bool NamesMatch(std::span<const std::uint8_t> stored, std::string_view wanted) {
-    for (std::size_t i = 0; i < wanted.size(); ++i) {
-        if (LowerAscii(stored[i]) != LowerAscii(static_cast<std::uint8_t>(wanted[i]))) return false;
-    }
-    return true;
+std::string_view AsText(std::span<const std::uint8_t> bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
 struct Record {
     bool isDirectory;
     std::uint32_t size;
     std::uint32_t offset;
+    std::string_view storedName;
 };
 
 // Walks the bucket of `name` in the directory whose header is at `directory`.
@@ -65,8 +60,8 @@ std::optional<Record> FindInDirectory(const ByteReader& file, std::uint32_t dire
         if (nameLength == name.size() && *file.u32(at + 2) == hash) {
             auto stored = file.range(at + kRecordFixedSize, nameLength);
             if (!stored) break;
-            if (NamesMatch(*stored, name)) {
-                return Record{*file.u8(at + 6) != 0, *file.u32(at + 7), *file.u32(at + 11)};
+            if (SameStorageName(AsText(*stored), name)) {
+                return Record{*file.u8(at + 6) != 0, *file.u32(at + 7), *file.u32(at + 11), AsText(*stored)};
             }
         }
         if (stride == 0) break;  // every further record would be this one again
@@ -100,30 +95,29 @@ std::span<const std::uint8_t> StorageArchive::bytes() const {
     return region_ ? region_->bytes() : std::span<const std::uint8_t>{};
 }
 
-bool StorageArchive::find(std::string_view path, StorageFile& out) const {
+bool StorageArchive::findFile(std::string_view path, StorageFile& out, std::string* storedPath) const {
     if (!region_) return false;
+    const auto components = StoragePathComponents(path);
+    if (!components) return false;
     const ByteReader file(region_->bytes());
     std::uint32_t directory = *file.u32(8);
-    std::size_t pos = 0;
-    while (true) {
-        std::size_t end = pos;
-        while (end < path.size() && !IsSeparator(path[end])) ++end;
-        const std::string_view component = path.substr(pos, end - pos);
-        if (component.empty()) return false;
-        auto record = FindInDirectory(file, directory, component);
+    std::string stored;
+    for (std::size_t i = 0; i < components->size(); ++i) {
+        auto record = FindInDirectory(file, directory, (*components)[i]);
         if (!record) return false;
-        if (end == path.size()) {
-            if (!file.contains(record->offset, record->size)) return false;
-            out.size = record->size;
-            out.data = region_->bytes().data() + record->offset;
-            return true;
+        if (storedPath) stored.append(i == 0 ? "" : "/").append(record->storedName);
+        if (i + 1 < components->size()) {
+            if (!record->isDirectory) return false;
+            directory = record->offset;
+            continue;
         }
-        if (!record->isDirectory) return false;
-        while (end < path.size() && IsSeparator(path[end])) ++end;
-        if (end == path.size()) return false;
-        directory = record->offset;
-        pos = end;
+        if (!file.contains(record->offset, record->size)) return false;
+        out.size = record->size;
+        out.data = region_->bytes().data() + record->offset;
+        if (storedPath) *storedPath = std::move(stored);
+        return true;
     }
+    return false;
 }
 
 }  // namespace bm::host

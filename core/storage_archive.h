@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "core/storage_file.h"
+#include "core/storage_root.h"
 #include "platform/mapped_region.h"
 
 namespace bm::host {
@@ -15,7 +15,7 @@ std::uint32_t ArchiveNameHash(std::span<const std::uint8_t> name);
 
 // One mounted "stg2" archive. Lookups stay inside the mapping whatever its records say: an
 // offset, count or length that points outside the file makes the lookup answer not found.
-class StorageArchive {
+class StorageArchive final : public StorageRoot {
 public:
     // Takes the bytes over when they hold a valid header; otherwise stays closed.
     bool open(std::unique_ptr<platform::MappedRegion> region);
@@ -23,10 +23,11 @@ public:
     bool isOpen() const { return region_ != nullptr; }
     std::span<const std::uint8_t> bytes() const;
 
-    // Finds a path of components separated by '\\' or '/' from the archive's root.
-    bool find(std::string_view path, StorageFile& out) const;
+    bool holdsSources() const override { return false; }
 
 private:
+    bool findFile(std::string_view path, StorageFile& out, std::string* storedPath) const override;
+
     std::unique_ptr<platform::MappedRegion> region_;
 };
 

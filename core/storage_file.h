@@ -5,12 +5,13 @@
 
 namespace bm::host {
 
-class StorageArchive;
+class StorageRoot;
 
-// A file located in the mounted archives. The bytes lie inside the archive's read-only mapping
-// and stay valid while the archives are mounted, which is the life of the process.
+// A file located in the mounted archives or the folders standing in for them. The bytes lie
+// inside the archive's read-only mapping, or in the folder's copy of the file, and stay valid
+// while the roots are mounted, which is the life of the process.
 struct StorageFile {
-    const StorageArchive* archive = nullptr;
+    const StorageRoot* root = nullptr;
     std::uint32_t size = 0;
     const std::uint8_t* data = nullptr;
 

@@ -8,6 +8,9 @@
 #include "core/script_args.h"
 #include "core/script_format.h"
 #include "core/storage.h"
+#include "core/storage_path.h"
+#include "host/script_compiler.h"
+#include "host/script_traceback.h"
 
 namespace bm::host {
 
@@ -26,6 +29,7 @@ struct ImporterState {
     Storage* storage;
     PyObject* interpreterImport;  // the interpreter's own __import__
     PyObject* gameModules;        // names of the modules loaded from the archives
+    PyObject* sourceLines;        // file name of each game module -> its source lines
 };
 
 ImporterState* StateOf(PyObject* module) { return static_cast<ImporterState*>(PyModule_GetState(module)); }
@@ -35,6 +39,7 @@ int ImporterTraverse(PyObject* module, visitproc visit, void* arg) {
     if (!state) return 0;
     Py_VISIT(state->interpreterImport);
     Py_VISIT(state->gameModules);
+    Py_VISIT(state->sourceLines);
     return 0;
 }
 
@@ -43,6 +48,7 @@ int ImporterClear(PyObject* module) {
     if (!state) return 0;
     Py_CLEAR(state->interpreterImport);
     Py_CLEAR(state->gameModules);
+    Py_CLEAR(state->sourceLines);
     return 0;
 }
 
@@ -71,8 +77,43 @@ bool IsLibraryCaller(ImporterState* state, PyObject* globals) {
     return PySet_Contains(state->gameModules, caller) == 0;
 }
 
-// Runs the first compiled module the search list finds. Only an exception raised by the module's
-// own code reaches the importer's caller; anything else becomes "not found".
+// The code of a compiled module file; null (with no error) when it holds none.
+PyObject* CompiledCode(const StorageFile& file) {
+    if (file.size < kCompiledHeaderSize) return nullptr;
+    PyObject* value = PyMarshal_ReadObjectFromString(reinterpret_cast<const char*>(file.dataAt(kCompiledHeaderSize)),
+                                                     static_cast<Py_ssize_t>(file.size - kCompiledHeaderSize));
+    if (value && PyCode_Check(value)) return value;
+    Py_XDECREF(value);
+    PyErr_Clear();
+    return nullptr;
+}
+
+// The module's code under its source's name, with the lines its tracebacks show: the source's
+// own for a source, none for compiled code. Null when a compiled file holds no code, or, with
+// the error set, when a source does not compile.
+PyObject* ModuleCode(ImporterState* state, const FoundFile& found) {
+    // Named as the root stores it, the source's name beside a compiled file ("Lib/Helper.py"
+    // for "Lib/Helper.pyo").
+    const std::string sourceName = ScriptSourceName(found.storedPath);
+    PyObject* fileName = Latin1Text(sourceName.data(), static_cast<Py_ssize_t>(sourceName.size()));
+    if (!fileName) return nullptr;
+    PyObject* lines = nullptr;
+    PyObject* code = nullptr;
+    if (found.isSource) {
+        code = CompileSourceCode(found.file.bytes(), fileName, &lines);
+    } else if ((code = CompiledCode(found.file)) != nullptr) {
+        lines = PyList_New(0);
+        if (!lines || !NameCodeFile(code, fileName)) Py_CLEAR(code);
+    }
+    if (code && !RememberSourceLines(state->sourceLines, fileName, lines)) Py_CLEAR(code);
+    Py_XDECREF(lines);
+    Py_DECREF(fileName);
+    return code;
+}
+
+// Runs the first module the search list finds: in a folder, the source "<name>.py" beside a
+// compiled name comes first. Only an exception raised by the module's own code, or a source's
+// syntax error, reaches the importer's caller; anything else becomes "not found".
 PyObject* ImportFromArchives(ImporterState* state, PyObject* nameObject, const std::string& name) {
     static constexpr std::array<const char*, 4> kSearchList{"%s.pyo", "%s.pyc", "Lib\\%s.pyo", "Lib\\%s.pyc"};
     PyObject* module = nullptr;
@@ -80,14 +121,12 @@ PyObject* ImportFromArchives(ImporterState* state, PyObject* nameObject, const s
     for (const char* pattern : kSearchList) {
         std::string fileName = pattern;
         fileName.replace(fileName.find("%s"), 2, name);
-        StorageFile file;
-        if (!state->storage->locate(fileName, true, file)) continue;
-        PyObject* code = nullptr;
-        if (file.size >= kCompiledHeaderSize) {
-            code = PyMarshal_ReadObjectFromString(reinterpret_cast<const char*>(file.dataAt(kCompiledHeaderSize)),
-                                                  static_cast<Py_ssize_t>(file.size - kCompiledHeaderSize));
-        }
-        if (code && PyCode_Check(code)) {
+        FoundFile found;
+        if (!state->storage->locateModule(fileName, found)) continue;
+        PyObject* code = ModuleCode(state, found);
+        executed = found.isSource && PyErr_Occurred() != nullptr;
+        if (code) {
+            if (found.isSource) fileName = ScriptSourceName(fileName);
             PyObject* path = Latin1Text(fileName.data(), static_cast<Py_ssize_t>(fileName.size()));
             if (path && PySet_Add(state->gameModules, nameObject) == 0) {
                 executed = true;
@@ -103,6 +142,15 @@ PyObject* ImportFromArchives(ImporterState* state, PyObject* nameObject, const s
         PyErr_Format(PyExc_ImportError, "CustomImport: module \"%U\" not found", nameObject);
     }
     return module;
+}
+
+// sys.excepthook while the game runs: the traceback shows the game modules' own lines.
+PyObject* ExceptHook(PyObject* self, PyObject* args) {
+    PyObject* type = nullptr;
+    PyObject* value = nullptr;
+    PyObject* traceback = nullptr;
+    if (!PyArg_ParseTuple(args, "OOO:excepthook", &type, &value, &traceback)) return nullptr;
+    return PrintTracebackWithSourceLines(StateOf(self)->sourceLines, type, value, traceback);
 }
 
 PyObject* Or(PyObject* given, PyObject* fallback) { return given ? given : fallback; }
@@ -157,6 +205,7 @@ PyObject* CustomImport(PyObject* self, PyObject* args, PyObject* kwargs) {
 PyMethodDef kImporterMethods[] = {
     {"__import__", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(CustomImport)),
      METH_VARARGS | METH_KEYWORDS, nullptr},
+    {"excepthook", ExceptHook, METH_VARARGS, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
 
@@ -175,10 +224,14 @@ bool InstallCustomImport(Storage& storage) {
     PyObject* builtins = PyImport_AddModule("builtins");  // borrowed
     state->interpreterImport = builtins ? PyObject_GetAttrString(builtins, "__import__") : nullptr;
     state->gameModules = PySet_New(nullptr);
+    state->sourceLines = PyDict_New();
     PyObject* function = PyObject_GetAttrString(importer, "__import__");
-    const bool ok = state->interpreterImport && state->gameModules && function &&
-                    PyObject_SetAttrString(builtins, "__import__", function) == 0;
+    PyObject* hook = PyObject_GetAttrString(importer, "excepthook");
+    const bool ok = state->interpreterImport && state->gameModules && state->sourceLines && function && hook &&
+                    PyObject_SetAttrString(builtins, "__import__", function) == 0 &&
+                    PySys_SetObject("excepthook", hook) == 0;
     Py_XDECREF(function);
+    Py_XDECREF(hook);
     Py_DECREF(importer);
     return ok;
 }

@@ -2,17 +2,34 @@
 
 #include <cstdio>
 
+#include "core/storage_folder.h"
+
 namespace bm::host {
 
 namespace {
 
 // The quiet ends keep their exit status; one line tells a person which one it was.
 void ReportMountFailure(AppHost& host) {
-    if (!host.storage.archives().slot(ArchiveSet::kRequiredSlot).isOpen()) {
-        std::fprintf(stderr, "brightmine: no readable %s in %s: nothing to run\n",
-                     ArchiveSet::kFileNames[ArchiveSet::kRequiredSlot], host.platform.executableDir().c_str());
+    const std::string& gameFolder = host.storage.gameFolder();
+    if (!gameFolder.empty() && !host.storage.archives().isOpen(ArchiveSet::kRequiredSlot)) {
+        std::fprintf(stderr, "brightmine: %s=%s is no readable folder: nothing to run\n", Storage::kGameFolderVariable,
+                     gameFolder.c_str());
+    } else if (!host.storage.archives().isOpen(ArchiveSet::kRequiredSlot)) {
+        std::fprintf(stderr, "brightmine: no readable %s (nor a folder %s) in %s: nothing to run\n",
+                     ArchiveSet::kFileNames[ArchiveSet::kRequiredSlot], ArchiveSet::kFolderNames[ArchiveSet::kRequiredSlot],
+                     host.platform.executableDir().c_str());
     } else {
         std::fputs("brightmine: no strings.bin with English texts in the archives: nothing to run\n", stderr);
+    }
+}
+
+// A folder in an archive's place changes what runs, so the person running the host is told.
+void ReportFolders(const ArchiveSet& archives) {
+    for (std::size_t i = 0; i < ArchiveSet::kFileNames.size(); ++i) {
+        if (const auto* folder = dynamic_cast<const StorageFolder*>(archives.slot(i))) {
+            std::fprintf(stderr, "brightmine: the folder %s stands in for %s\n", folder->location().c_str(),
+                         ArchiveSet::kFileNames[i]);
+        }
     }
 }
 
@@ -53,6 +70,7 @@ bool IsConfigCommandLine(std::string_view commandLine) {
 
 int ProcessEntry(AppHost& host, std::string_view commandLine, RunServices& services) {
     const bool mounted = host.storage.mount(host.platform);
+    ReportFolders(host.storage.archives());
     const bool configOnly = IsConfigCommandLine(commandLine);
     platform::Registry& userRegistry = host.platform.registry(platform::RegistryRoot::CurrentUser);
     LoadSettings(userRegistry, host.settings);

@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "platform/folder_tree.h"
 #include "platform/mapped_region.h"
 #include "platform/registry.h"
 #include "platform/shared_library.h"
@@ -18,6 +20,10 @@ public:
     // Folder of the running executable, ending with '/'.
     virtual std::string executableDir() = 0;
     virtual std::unique_ptr<MappedRegion> mapFile(const std::string& path) = 0;
+    // The folder at `path` opened for reading below it; null when it is not a readable folder.
+    virtual std::unique_ptr<FolderTree> openFolderTree(const std::string& path) = 0;
+    // The value of an environment variable; none when it is not set.
+    virtual std::optional<std::string> environmentValue(const std::string& name) = 0;
     virtual Registry& registry(RegistryRoot root) = 0;
     // Monotonic milliseconds, wrapping at 2^32.
     virtual std::uint32_t clockMs() = 0;

@@ -3,6 +3,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "platform/user_account.h"
@@ -36,6 +37,14 @@ std::string PosixPlatform::executableDir() {
 }
 
 std::unique_ptr<MappedRegion> PosixPlatform::mapFile(const std::string& path) { return MapFileReadOnly(path); }
+
+std::unique_ptr<FolderTree> PosixPlatform::openFolderTree(const std::string& path) { return OpenFolderTree(path); }
+
+std::optional<std::string> PosixPlatform::environmentValue(const std::string& name) {
+    const char* value = std::getenv(name.c_str());
+    if (!value) return std::nullopt;
+    return std::string(value);
+}
 
 Registry& PosixPlatform::registry(RegistryRoot root) {
     if (root == RegistryRoot::CurrentUser) {

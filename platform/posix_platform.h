@@ -18,6 +18,8 @@ public:
     // "./" when the running executable cannot be found through /proc.
     std::string executableDir() override;
     std::unique_ptr<MappedRegion> mapFile(const std::string& path) override;
+    std::unique_ptr<FolderTree> openFolderTree(const std::string& path) override;
+    std::optional<std::string> environmentValue(const std::string& name) override;
     Registry& registry(RegistryRoot root) override;
     std::uint32_t clockMs() override;
     std::string userName() override;

@@ -3,6 +3,7 @@
 #include <Python.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,9 @@
 #include <vector>
 
 #include "core/archive_set.h"
+#include "core/storage.h"
+#include "core/storage_archive.h"
+#include "core/storage_folder.h"
 #include "host/script_compiler.h"
 #include "host/script_host.h"
 #include "platform/mapped_region.h"
@@ -35,7 +39,8 @@ constexpr const char* kUsage =
     "  stgtool extract ARCHIVE.stg PATH [OUT_FILE]   (standard output without OUT_FILE)\n"
     "  stgtool lookup FOLDER PATH [--lang NAME | --plain]\n"
     "      looks PATH up in FOLDER's Distr.stg, Lang.stg and Brightmine.stg as the game does,\n"
-    "      trying the language variant first (language \"eng\" unless named; --plain: none)\n"
+    "      trying the language variant first (language \"eng\" unless named; --plain: none);\n"
+    "      folders standing in for archives are searched as the game searches them\n"
     "  stgtool --help | --version\n";
 
 Bytes ReadFile(const fs::path& path) {
@@ -139,20 +144,27 @@ int Lookup(const std::vector<std::string>& args) {
             throw std::invalid_argument("unknown argument " + args[i]);
         }
     }
+    const char* gameFolder = std::getenv(bm::host::Storage::kGameFolderVariable);
     bm::host::ArchiveSet archives;
-    if (!archives.mount(args[0] + "/", bm::platform::MapFileReadOnly)) {
-        throw std::runtime_error(args[0] + " holds no valid Brightmine.stg");
+    if (!archives.mount(args[0] + "/", bm::platform::MapFileReadOnly, bm::platform::OpenFolderTree,
+                        gameFolder ? gameFolder : "")) {
+        throw std::runtime_error(args[0] + " holds no valid Brightmine.stg (nor a folder Brightmine)");
     }
-    bm::host::StorageFile file;
-    if (!archives.locate(args[1], language, file)) {
+    bm::host::FoundFile found;
+    if (!archives.locate(args[1], language, false, found)) {
         std::cout << "not found\n";
         return 1;
     }
     for (std::size_t slot = 0; slot < bm::host::ArchiveSet::kFileNames.size(); ++slot) {
-        if (file.archive == &archives.slot(slot)) std::cout << bm::host::ArchiveSet::kFileNames[slot];
+        if (found.file.root != archives.slot(slot)) continue;
+        if (const auto* archive = dynamic_cast<const bm::host::StorageArchive*>(archives.slot(slot))) {
+            std::cout << bm::host::ArchiveSet::kFileNames[slot] << '\t' << found.file.size << " bytes at offset "
+                      << found.file.data - archive->bytes().data() << '\n';
+        } else {
+            const auto* folder = static_cast<const bm::host::StorageFolder*>(archives.slot(slot));
+            std::cout << folder->location() << '\t' << found.file.size << " bytes: " << found.storedPath << '\n';
+        }
     }
-    const auto offset = file.data - file.archive->bytes().data();
-    std::cout << '\t' << file.size << " bytes at offset " << offset << '\n';
     return 0;
 }
 

@@ -14,6 +14,12 @@ class FakePlatform : public Platform {
 public:
     std::string executableDir() override { return exeDir; }
     std::unique_ptr<MappedRegion> mapFile(const std::string& path) override;
+    // A tree over the files whose paths lie below `path`; it exists while one file does.
+    std::unique_ptr<FolderTree> openFolderTree(const std::string& path) override;
+    std::optional<std::string> environmentValue(const std::string& name) override {
+        auto it = environment.find(name);
+        return it == environment.end() ? std::nullopt : std::optional<std::string>(it->second);
+    }
     Registry& registry(RegistryRoot root) override {
         return root == RegistryRoot::CurrentUser ? currentUser : localMachine;
     }
@@ -31,6 +37,7 @@ public:
 
     std::string exeDir = "/fake/bin/";
     std::map<std::string, std::basic_string<std::uint8_t>> files;
+    std::map<std::string, std::string> environment;
     MemoryRegistry currentUser;
     MemoryRegistry localMachine;
     std::uint32_t clock = 0;

@@ -5,6 +5,7 @@ load its sound, and draw the page's scene."""
 import math
 import os
 import re
+import shlex
 import shutil
 import struct
 import subprocess
@@ -27,6 +28,21 @@ def guide_steps():
     """The page's code blocks in order: ("sh", None, text) or (language, file name, text)."""
     with open(GUIDE, encoding="utf-8") as f:
         return [(m.group(1), m.group(2), m.group(3)) for m in BLOCK.finditer(f.read())]
+
+
+def is_start(line):
+    return line.strip().endswith("./brightmine")
+
+
+def guide_starts():
+    """The page's ways to start the game: the environment each sets before ./brightmine."""
+    starts = []
+    for language, _, text in guide_steps():
+        for line in text.splitlines() if language == "sh" else []:
+            if is_start(line):
+                words = shlex.split(line)
+                starts.append(dict(word.split("=", 1) for word in words[:-1]))
+    return starts
 
 
 def ball_png():
@@ -74,28 +90,21 @@ class FirstGameGuide(unittest.TestCase):
             if name:
                 lines.append("cat > %s <<'GUIDE_FILE_END'\n%sGUIDE_FILE_END" % (name, text))
             elif language == "sh":
-                lines.extend(line for line in text.splitlines() if line.strip() != "./brightmine")
+                lines.extend(line for line in text.splitlines() if not is_start(line))
             if "cd mygame" in text:
                 # The reader's picture and sound exist before the steps that use them.
                 lines.append("cp %s/art/ball.png art/ && cp %s/bounce.wav ." % (self.inputs, self.inputs))
         return "\n".join(lines) + "\n"
 
-    def test_the_guide_builds_a_game_that_runs(self):
-        steps = guide_steps()
-        self.assertTrue(any(lang == "sh" and "./brightmine" in text for lang, _, text in steps))
-        self.inputs = os.path.join(self.root, "inputs")
-        self.reader_brings(self.inputs)
-        done = subprocess.run(["sh", "-c", self.script_of_guide()], capture_output=True, text=True, timeout=300)
-        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
-
-        game = os.path.join(self.root, "mygame")
-        frames = os.path.join(self.root, "frames")
-        os.makedirs(frames)
+    def play(self, game, variables):
+        """Starts the game as the page does: (its first frame, what it said on standard error)."""
+        frames = tempfile.mkdtemp(dir=self.root, prefix="frames-")
         env = {k: v for k, v in os.environ.items() if not k.startswith("XDG_")}
         env.update(SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", BRIGHTMINE_FRAME_DUMP=frames,
                    XDG_CONFIG_HOME=os.path.join(self.root, "config"), XDG_DATA_HOME=os.path.join(self.root, "data"),
                    XDG_CONFIG_DIRS=os.path.join(self.root, "etc"), XDG_RUNTIME_DIR=os.path.join(self.root, "run"))
-        os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
+        env.update(variables)
+        os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
         host = subprocess.Popen(["./brightmine"], cwd=game, env=env, stdout=subprocess.PIPE,
                                 stderr=subprocess.PIPE, text=True)
         try:
@@ -107,14 +116,27 @@ class FirstGameGuide(unittest.TestCase):
             out, err = host.communicate(timeout=30)
         self.assertNotIn("Traceback", err)
         self.assertNotIn("Error", err)
-        first = os.path.join(frames, sorted(os.listdir(frames))[0])
-        width, height, rows = picture_files.read_rgb_png(first)
-        pixel = lambda x, y: tuple(rows[y][3 * x:3 * x + 3])
-        self.assertEqual(pixel(5, 300), BACKGROUND)
-        self.assertEqual(pixel(400, 300), RED)  # the ball, where the page puts it
-        self.assertTrue(any(pixel(x, y) != BACKGROUND for y in range(20, 70) for x in range(300, 500)),
-                        "no text drawn at the top")
+        return picture_files.read_rgb_png(os.path.join(frames, sorted(os.listdir(frames))[0])), err
 
+    def test_the_guide_builds_a_game_that_runs(self):
+        starts = guide_starts()
+        # Packed (step 6) and from the folder (step 7).
+        self.assertEqual(starts, [{}, {"BRIGHTMINE_GAME_DIR": "src"}])
+        self.inputs = os.path.join(self.root, "inputs")
+        self.reader_brings(self.inputs)
+        done = subprocess.run(["sh", "-c", self.script_of_guide()], capture_output=True, text=True, timeout=300)
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+
+        game = os.path.join(self.root, "mygame")
+        for variables in starts:
+            with self.subTest(variables):
+                (width, height, rows), err = self.play(game, variables)
+                self.assertEqual("stands in for Brightmine.stg" in err, bool(variables), err)
+                pixel = lambda x, y: tuple(rows[y][3 * x:3 * x + 3])
+                self.assertEqual(pixel(5, 300), BACKGROUND)
+                self.assertEqual(pixel(400, 300), RED)  # the ball, where the page puts it
+                self.assertTrue(any(pixel(x, y) != BACKGROUND for y in range(20, 70) for x in range(300, 500)),
+                                "no text drawn at the top")
 
 if __name__ == "__main__":
     unittest.main()

@@ -25,7 +25,7 @@ class StartAndEnd(HostTestCase):
         self.assertEqual(len(values["Score"][1]), 76)
 
     def no_archive_line(self):
-        return "brightmine: no readable Brightmine.stg in %s/: nothing to run\n" % os.path.realpath(self.folder.game)
+        return "brightmine: no readable Brightmine.stg (nor a folder Brightmine) in %s/: nothing to run\n" % os.path.realpath(self.folder.game)
 
     def test_missing_product_archive_ends_with_one_line_but_saves(self):
         f = self.folder

@@ -71,6 +71,12 @@ class StgTool(unittest.TestCase):
         missing = stgtool("lookup", game, "Gfx\\Nothing.png")
         self.assertEqual((missing.returncode, missing.stdout), (1, b"not found\n"))
 
+    def test_lookup_searches_a_folder_in_place_of_the_product_archive(self):
+        game = os.path.join(self.root, "game")
+        self.tree(os.path.join("game", "Brightmine"), {"Gfx/title.PNG": b"folder"})
+        result = stgtool("lookup", game, "Gfx\\Title.png")
+        self.assertEqual(result.stdout.decode(), "%s\t6 bytes: Gfx/title.PNG\n" % os.path.join(game, "Brightmine"))
+
     def test_refusals(self):
         cases = {
             "names differing only in case": {"a.txt": b"1", "A.TXT": b"2"},

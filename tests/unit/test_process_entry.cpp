@@ -46,7 +46,7 @@ protected:
     std::vector<std::string> run(std::string_view commandLine) {
         AppHost host(fake);
         EXPECT_EQ(ProcessEntry(host, commandLine, services), 0);
-        EXPECT_FALSE(host.storage.archives().slot(2).isOpen());
+        EXPECT_FALSE(host.storage.archives().isOpen(2));
         return services.events;
     }
     bool savedSettings() { return fake.currentUser.query(kSettingsKey, "Score").has_value(); }
@@ -91,24 +91,38 @@ TEST_F(RunCycle, MountFailureSkipsTheLoopButSaves) {
     EXPECT_TRUE(savedSettings());
 }
 
-TEST_F(RunCycle, QuietEndsSayWhyOnStandardError) {
+TEST_F(RunCycle, QuietEndsAndFoldersSayWhyOnStandardError) {
+    const auto strings = test::StringsBin({"eng"}, {{"Key", {"text"}}});
     const struct {
         const char* what;
         std::vector<tools::ArchiveEntry> productFiles;
         bool productArchive;
         const char* line;
+        const char* folderStrings = nullptr;  // where a folder's strings.bin lies
+        const char* gameFolder = nullptr;     // BRIGHTMINE_GAME_DIR
     } cases[] = {
-        {"a playable product archive", {{"strings.bin", test::StringsBin({"eng"}, {{"Key", {"text"}}})}}, true, ""},
-        {"no product archive", {}, false, "brightmine: no readable Brightmine.stg in /fake/bin/: nothing to run\n"},
+        {"a playable product archive", {{"strings.bin", strings}}, true, ""},
+        {"no product archive", {}, false,
+         "brightmine: no readable Brightmine.stg (nor a folder Brightmine) in /fake/bin/: nothing to run\n"},
         {"no strings.bin", {{"Main.pyo", {1, 2, 3}}}, true,
          "brightmine: no strings.bin with English texts in the archives: nothing to run\n"},
         {"strings without English", {{"strings.bin", test::StringsBin({"deu"}, {{"Key", {"Text"}}})}}, true,
          "brightmine: no strings.bin with English texts in the archives: nothing to run\n"},
+        {"a folder beside the executable", {}, false,
+         "brightmine: the folder /fake/bin/Brightmine stands in for Brightmine.stg\n",
+         "/fake/bin/Brightmine/strings.bin"},
+        {"a named folder", {{"strings.bin", strings}}, true,
+         "brightmine: the folder /work/game stands in for Brightmine.stg\n", "/work/game/strings.bin", "/work/game"},
+        {"a named folder that is none", {{"strings.bin", strings}}, true,
+         "brightmine: BRIGHTMINE_GAME_DIR=/work/none is no readable folder: nothing to run\n", nullptr, "/work/none"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         fake.files.clear();
+        fake.environment.clear();
         if (c.productArchive) fake.addFile("/fake/bin/Brightmine.stg", tools::BuildArchive(c.productFiles));
+        if (c.folderStrings) fake.addFile(c.folderStrings, strings);
+        if (c.gameFolder) fake.environment["BRIGHTMINE_GAME_DIR"] = c.gameFolder;
         services.events.clear();
         ::testing::internal::CaptureStderr();
         run("");

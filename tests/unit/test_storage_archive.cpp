@@ -185,14 +185,14 @@ TEST_F(ArchiveSetTest, OverlongVariantIsSkippedNotTruncated) {
 
 TEST_F(ArchiveSetTest, OptionalArchivesMayBeMissingOrInvalid) {
     EXPECT_TRUE(mount({{"Lang.stg", ToBytes("not an archive")}, {"Brightmine.stg", ArchiveOf({"Main.pyo"})}}));
-    EXPECT_FALSE(set.slot(0).isOpen());
-    EXPECT_FALSE(set.slot(1).isOpen());
+    EXPECT_FALSE(set.isOpen(0));
+    EXPECT_FALSE(set.isOpen(1));
     EXPECT_EQ(locate("Main.pyo", "eng"), "Main.pyo");
 }
 
 TEST_F(ArchiveSetTest, ProductArchiveIsRequired) {
     EXPECT_FALSE(mount({{"Distr.stg", ArchiveOf({"Main.pyo"})}}));
-    EXPECT_FALSE(set.slot(0).isOpen());
+    EXPECT_FALSE(set.isOpen(0));
     EXPECT_EQ(locate("Main.pyo", ""), "<not found>");
 }
 
