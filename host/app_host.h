@@ -6,6 +6,7 @@
 #include "graphics/frame_capture.h"
 #include "graphics/video_device.h"
 #include "host/score_service.h"
+#include "host/input_journal.h"
 #include "host/settings.h"
 #include "host/window_host.h"
 #include "platform/platform.h"
@@ -46,6 +47,8 @@ struct AppHost {
     std::unique_ptr<graphics::FrameCapture> frameCapture = graphics::FrameCapture::FromEnvironment();
     // Open while a run has its window.
     graphics::VideoDevice video{frameCapture.get()};
+    // Set while the process is recorded or replayed: told of every frame's end.
+    InputJournal* journal = nullptr;
     // Ticks per second of the performance counter, read when the first timer starts.
     std::uint64_t performanceFrequency = 0;
     // Last, so that it stops before anything it reads goes. Without audio devices given it

@@ -17,6 +17,13 @@ void FrameStep(AppHost& host, FrameScripts& scripts, std::int32_t elapsed) {
         scripts.render();
         host.video.endFrame(window.originX, window.originY);
     }
+    // The random state is the cheap trace of what the scripts did in the frame.
+    if (host.journal) {
+        host.journal->confirm(
+            RecordEntry{RecordKind::FrameEnd,
+                        {host.randomState, window.frameClock, static_cast<std::uint32_t>(window.elapsed)},
+                        {}});
+    }
     if (!active && window.window) window.window->waitMessage();
 }
 
