@@ -70,8 +70,8 @@ bool RecordingJournal::finish() {
     return healthy_;
 }
 
-ReplayJournal::ReplayJournal(std::vector<RecordEntry> entries, DivergenceHandler diverged)
-    : entries_(std::move(entries)), diverged_(std::move(diverged)) {}
+ReplayJournal::ReplayJournal(std::vector<RecordEntry> entries, DivergenceHandler diverged, Pacer pace)
+    : entries_(std::move(entries)), diverged_(std::move(diverged)), pace_(std::move(pace)) {}
 
 std::string ReplayJournal::where() const {
     if (run_ == 0) return "before the first run";
@@ -108,7 +108,9 @@ const RecordEntry& ReplayJournal::take(const RecordEntry& asked) {
 
 RecordEntry ReplayJournal::answer(const RecordEntry& question, const std::function<RecordEntry()>& live) {
     if (!active()) return live();
-    return take(question);
+    const RecordEntry& recorded = take(question);
+    if (recorded.kind == RecordKind::Clock && pace_) pace_(static_cast<std::uint32_t>(recorded.numbers[0]));
+    return recorded;
 }
 
 void ReplayJournal::confirm(const RecordEntry& fact) {

@@ -57,11 +57,13 @@ private:
 
 // Gives back a parsed recording's answers in order. Anything that does not match (another
 // question, another fact, a question past the end) is a divergence: the handler is told which
-// frame and why, and must not return (the process stops; tests throw).
+// frame and why, and must not return (the process stops; tests throw). Each clock reading given
+// back is first handed to the pacer, which may wait so that the replay keeps the recorded time.
 class ReplayJournal final : public InputJournal {
 public:
     using DivergenceHandler = std::function<void(const std::string& message)>;
-    ReplayJournal(std::vector<RecordEntry> entries, DivergenceHandler diverged);
+    using Pacer = std::function<void(std::uint32_t recordedMs)>;
+    ReplayJournal(std::vector<RecordEntry> entries, DivergenceHandler diverged, Pacer pace = nullptr);
     RecordEntry answer(const RecordEntry& question, const std::function<RecordEntry()>& live) override;
     void confirm(const RecordEntry& fact) override;
     bool replaying() const override { return true; }
@@ -77,6 +79,7 @@ private:
     std::uint32_t run_ = 0;
     std::uint32_t frame_ = 0;  // frames completed in the current run
     DivergenceHandler diverged_;
+    Pacer pace_;
 };
 
 }  // namespace bm::host

@@ -1,7 +1,9 @@
 #include "host/journal_setup.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace bm::host {
 
@@ -30,13 +32,35 @@ JournalChoice Recording(const char* path) {
     return {std::move(journal), {}};
 }
 
+// Waits until the real time since the first recorded clock reading catches up with the recorded
+// time; the millisecond clock wraps, so recorded times count as unsigned distances.
+class RecordedTimePacer {
+public:
+    void operator()(std::uint32_t recordedMs) {
+        const auto now = std::chrono::steady_clock::now();
+        if (!started_) {
+            started_ = true;
+            firstRecorded_ = recordedMs;
+            firstReal_ = now;
+            return;
+        }
+        const auto due = firstReal_ + std::chrono::milliseconds(recordedMs - firstRecorded_);
+        if (due > now) std::this_thread::sleep_until(due);
+    }
+
+private:
+    bool started_ = false;
+    std::uint32_t firstRecorded_ = 0;
+    std::chrono::steady_clock::time_point firstReal_;
+};
+
 JournalChoice Replay(const char* path, ReplayJournal::DivergenceHandler diverged) {
     std::vector<std::uint8_t> bytes;
     std::string error;
     if (!ReadWholeFile(path, bytes, error)) return {nullptr, error};
     std::vector<RecordEntry> entries;
     if (!ParseRecord(bytes, entries, error)) return {nullptr, std::string("cannot replay ") + path + ": " + error};
-    return {std::make_unique<ReplayJournal>(std::move(entries), std::move(diverged)), {}};
+    return {std::make_unique<ReplayJournal>(std::move(entries), std::move(diverged), RecordedTimePacer{}), {}};
 }
 
 }  // namespace
