@@ -165,11 +165,6 @@ const RecordShape* ShapeOf(RecordKind kind) {
     return &Shapes()[number - kFirstKind];
 }
 
-bool IsFact(RecordKind kind) {
-    const RecordShape* shape = ShapeOf(kind);
-    return shape && shape->questionNumbers == shape->widths.size() && shape->questionTexts == shape->texts;
-}
-
 std::vector<std::uint8_t> EncodeRecordHeader() {
     std::vector<std::uint8_t> out(std::begin(kRecordMagic), std::end(kRecordMagic));
     AppendLe(out, kRecordVersion, 4);

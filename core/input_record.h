@@ -63,7 +63,6 @@ struct RecordShape {
 
 // The shape of a known kind; null for a number no kind has.
 const RecordShape* ShapeOf(RecordKind kind);
-bool IsFact(RecordKind kind);
 
 // The file's header: magic and version.
 std::vector<std::uint8_t> EncodeRecordHeader();

@@ -6,6 +6,7 @@
 #include "graphics/frame_capture.h"
 #include "graphics/video_device.h"
 #include "host/score_service.h"
+#include "host/frame_locked_sound.h"
 #include "host/input_journal.h"
 #include "host/settings.h"
 #include "host/window_host.h"
@@ -49,6 +50,8 @@ struct AppHost {
     graphics::VideoDevice video{frameCapture.get()};
     // Set while the process is recorded or replayed: told of every frame's end.
     InputJournal* journal = nullptr;
+    // Set when a replay writes its sound frame by frame: told each frame's elapsed time.
+    FrameLockedSound* frameLockedSound = nullptr;
     // Ticks per second of the performance counter, read when the first timer starts.
     std::uint64_t performanceFrequency = 0;
     // Last, so that it stops before anything it reads goes. Without audio devices given it

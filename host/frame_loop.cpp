@@ -16,6 +16,7 @@ void FrameStep(AppHost& host, FrameScripts& scripts, std::int32_t elapsed) {
         host.video.restoreLost();
         scripts.render();
         host.video.endFrame(window.originX, window.originY);
+        if (host.frameLockedSound) host.frameLockedSound->advance(window.elapsed);
     }
     // The random state is the cheap trace of what the scripts did in the frame.
     if (host.journal) {

@@ -39,6 +39,23 @@ constexpr int kReplayDivergedStatus = 3;
     std::_Exit(kReplayDivergedStatus);
 }
 
+// BRIGHTMINE_REPLAY_SOUND=FILE: the replay's sound goes to FILE, mixed frame by frame.
+bool OpenReplaySound(bool replaying, std::unique_ptr<bm::host::FrameLockedSound>& sound) {
+    const char* path = std::getenv("BRIGHTMINE_REPLAY_SOUND");
+    if (!path || !*path) return true;
+    if (!replaying) {
+        std::fputs("brightmine: BRIGHTMINE_REPLAY_SOUND needs BRIGHTMINE_REPLAY\n", stderr);
+        return false;
+    }
+    std::FILE* file = std::fopen(path, "wb");
+    if (!file) {
+        std::fprintf(stderr, "brightmine: cannot write the replay's sound to %s\n", path);
+        return false;
+    }
+    sound = std::make_unique<bm::host::FrameLockedSound>(file);
+    return true;
+}
+
 // Static, so that a recording is closed with its end entry also when the scripts end the
 // process through the interpreter's exit.
 std::unique_ptr<bm::host::InputJournal> journal;
@@ -53,13 +70,20 @@ int main(int argc, char** argv) {
         return kRecordingFailedStatus;
     }
     journal = std::move(choice.journal);
+    std::unique_ptr<bm::host::FrameLockedSound> replaySound;
+    if (!OpenReplaySound(journal && journal->replaying(), replaySound)) return kRecordingFailedStatus;
     auto icon = bm::resources::DecodePngRgba(bm::resources::iconPng());
     bm::platform::PosixPlatform platform(bm::platform::MakeSdlWindowSystem(icon ? std::move(*icon) : bm::platform::IconImage{}));
     std::optional<bm::host::JournalPlatform> journaled;
     if (journal) journaled.emplace(platform, *journal);
     bm::host::AppHost host(journaled ? static_cast<bm::platform::Platform&>(*journaled) : platform);
     host.journal = journal.get();
-    host.soundEngine.setAudioDevices(bm::platform::MakeSdlAudioDevice);
+    if (replaySound) {
+        host.frameLockedSound = replaySound.get();
+        host.soundEngine.setAudioDevices([&replaySound] { return replaySound->makeDevice(); });
+    } else {
+        host.soundEngine.setAudioDevices(bm::platform::MakeSdlAudioDevice);
+    }
     bm::config_dialog::ConfigDialogLauncher configDialog;
     bm::host::GameRunServices services(bm::platform::MakeSocketInstanceGate(bm::platform::InstanceSocketFolder()),
                                        [&configDialog](bm::host::AppHost& shown) { configDialog.show(shown); });
@@ -68,6 +92,10 @@ int main(int argc, char** argv) {
     const int status = bm::host::ProcessEntry(host, JoinArguments(argc, argv), journaledServices);
     if (!journal->finish()) {
         std::fputs("brightmine: the recording could not be written completely\n", stderr);
+        return kRecordingFailedStatus;
+    }
+    if (replaySound && !replaySound->healthy()) {
+        std::fputs("brightmine: the replay's sound could not be written completely\n", stderr);
         return kRecordingFailedStatus;
     }
     return status;

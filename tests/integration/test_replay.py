@@ -4,7 +4,8 @@ level changed, a game with moves, turns, drops, a pause and a mouse click, the g
 and a name typed into the high-score table.
 
 Replayed twice, it must draw the same frames byte for byte (and show the screens the keys led
-to) and play sound; replayed against a changed script it must stop and say so; damaged copies
+to) and write the same sound byte for byte (BRIGHTMINE_REPLAY_SOUND: the title music, the
+effects of the moves and drops); replayed against a changed script it must stop and say so; damaged copies
 must be refused. When the sample game is changed on purpose the replay stops with "Brightmine.stg
 differs from the recorded one": record the session again with
     tests/replay/record-sample-session build/bin
@@ -53,7 +54,7 @@ class ReplayedSession(HostTestCase):
         f = self.folder
         out = os.path.join(f.root, name)
         os.makedirs(out)
-        env = dict(f.env(), BRIGHTMINE_REPLAY=record, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=out + ".raw")
+        env = dict(f.env(), BRIGHTMINE_REPLAY=record, BRIGHTMINE_REPLAY_SOUND=out + ".raw")
         if frames:
             env.update(BRIGHTMINE_FRAME_DUMP=out, BRIGHTMINE_FRAME_DUMP_FRAMES="/10")
         result = subprocess.run([os.path.join(f.game, "brightmine")], env=env, capture_output=True, text=True,
@@ -67,7 +68,7 @@ class ReplayedSession(HostTestCase):
                       % (result.stderr.strip(), RERECORD))
         self.assertEqual(result.returncode, 0, result.stderr)
 
-    def test_the_session_replays_to_the_same_frames_twice_and_plays_sound(self):
+    def test_the_session_replays_to_the_same_frames_and_sound_twice(self):
         first, first_frames = self.replay(SESSION, "first")
         self.assertReplayed(first)
         second, second_frames = self.replay(SESSION, "second")
@@ -86,11 +87,15 @@ class ReplayedSession(HostTestCase):
         self.assertIn("banner", screens)
         self.assertEqual(screens[-1], "title", "the name entry did not lead back to the title")
 
-        for capture in (first_frames + ".raw", second_frames + ".raw"):
-            levels = sound_levels(capture)
-            start = next((i for i, level in enumerate(levels) if level >= 200), None)
-            self.assertIsNotNone(start, "a replay played no sound")
-            self.assertLess(start, 300, "the title music did not start within three seconds")
+        with open(first_frames + ".raw", "rb") as a, open(second_frames + ".raw", "rb") as b:
+            first_sound, second_sound = a.read(), b.read()
+        self.assertEqual(len(first_sound), len(second_sound))
+        self.assertTrue(first_sound == second_sound, "the sound differs between two replays")
+        levels = sound_levels(first_frames + ".raw")
+        self.assertGreater(len(levels), 500, "less than five seconds of sound")
+        start = next((i for i, level in enumerate(levels) if level >= 200), None)
+        self.assertIsNotNone(start, "the replay played no sound")
+        self.assertLess(start, 100, "the title music did not start within the first second")
 
     def test_a_changed_script_stops_the_replay_before_it_draws(self):
         f = self.folder
