@@ -5,6 +5,8 @@
 #include "core/storage.h"
 #include "graphics/frame_capture.h"
 #include "graphics/video_device.h"
+#include "host/frame_locked_sound.h"
+#include "host/input_journal.h"
 #include "host/score_service.h"
 #include "host/settings.h"
 #include "host/window_host.h"
@@ -46,6 +48,10 @@ struct AppHost {
     std::unique_ptr<graphics::FrameCapture> frameCapture = graphics::FrameCapture::FromEnvironment();
     // Open while a run has its window.
     graphics::VideoDevice video{frameCapture.get()};
+    // Set while the process is recorded or replayed: told of every frame's end.
+    InputJournal* journal = nullptr;
+    // Set when a replay writes its sound frame by frame: told each frame's elapsed time.
+    FrameLockedSound* frameLockedSound = nullptr;
     // Ticks per second of the performance counter, read when the first timer starts.
     std::uint64_t performanceFrequency = 0;
     // Last, so that it stops before anything it reads goes. Without audio devices given it

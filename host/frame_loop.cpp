@@ -16,6 +16,14 @@ void FrameStep(AppHost& host, FrameScripts& scripts, std::int32_t elapsed) {
         host.video.restoreLost();
         scripts.render();
         host.video.endFrame(window.originX, window.originY);
+        if (host.frameLockedSound) host.frameLockedSound->advance(window.elapsed);
+    }
+    // The random state is the cheap trace of what the scripts did in the frame.
+    if (host.journal) {
+        host.journal->confirm(
+            RecordEntry{RecordKind::FrameEnd,
+                        {host.randomState, window.frameClock, static_cast<std::uint32_t>(window.elapsed)},
+                        {}});
     }
     if (!active && window.window) window.window->waitMessage();
 }

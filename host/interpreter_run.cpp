@@ -50,7 +50,7 @@ void TearDown(AppHost& host) {
 
 void RunGameOnce(AppHost& host, platform::InstanceGate* instances) {
     ScriptHost script;
-    script.start(host.storage, LibraryCacheFolder(host.platform.cacheHome()));
+    script.start(host.storage, LibraryCacheFolder(host.platform.cacheHome()), host.journal != nullptr);
     // Without a video device the run ends quietly, as without a window.
     const bool windowCreated = CreateGameWindow(host) && OpenVideoDevice(host);
     // The name of the running copy is held while its window exists.

@@ -1,7 +1,13 @@
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "host/config_dialog/config_dialog_launcher.h"
 #include "host/interpreter_run.h"
+#include "host/journal_platform.h"
+#include "host/journal_run_services.h"
+#include "host/journal_setup.h"
 #include "platform/instance_gate.h"
 #include "platform/posix_platform.h"
 #include "platform/sdl_audio_device.h"
@@ -21,15 +27,76 @@ std::string JoinArguments(int argc, char** argv) {
     return line;
 }
 
+constexpr int kRecordingFailedStatus = 2;
+constexpr int kReplayDivergedStatus = 3;
+
+// A divergence is found deep inside a script's call: the process stops there, before it draws
+// a frame the recording never had. Nothing is left to save: a replay writes no settings.
+[[noreturn]] void StopDivergedReplay(const std::string& message) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "brightmine: %s\n", message.c_str());
+    std::fflush(stderr);
+    std::_Exit(kReplayDivergedStatus);
+}
+
+// BRIGHTMINE_REPLAY_SOUND=FILE: the replay's sound goes to FILE, mixed frame by frame.
+bool OpenReplaySound(bool replaying, std::unique_ptr<bm::host::FrameLockedSound>& sound) {
+    const char* path = std::getenv("BRIGHTMINE_REPLAY_SOUND");
+    if (!path || !*path) return true;
+    if (!replaying) {
+        std::fputs("brightmine: BRIGHTMINE_REPLAY_SOUND needs BRIGHTMINE_REPLAY\n", stderr);
+        return false;
+    }
+    std::FILE* file = std::fopen(path, "wb");
+    if (!file) {
+        std::fprintf(stderr, "brightmine: cannot write the replay's sound to %s\n", path);
+        return false;
+    }
+    sound = std::make_unique<bm::host::FrameLockedSound>(file);
+    return true;
+}
+
+// Static, so that a recording is closed with its end entry also when the scripts end the
+// process through the interpreter's exit.
+std::unique_ptr<bm::host::InputJournal> journal;
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    bm::host::JournalChoice choice = bm::host::JournalFromEnvironment(
+        std::getenv("BRIGHTMINE_RECORD"), std::getenv("BRIGHTMINE_REPLAY"), StopDivergedReplay);
+    if (!choice.error.empty()) {
+        std::fprintf(stderr, "brightmine: %s\n", choice.error.c_str());
+        return kRecordingFailedStatus;
+    }
+    journal = std::move(choice.journal);
+    std::unique_ptr<bm::host::FrameLockedSound> replaySound;
+    if (!OpenReplaySound(journal && journal->replaying(), replaySound)) return kRecordingFailedStatus;
     auto icon = bm::resources::DecodePngRgba(bm::resources::iconPng());
     bm::platform::PosixPlatform platform(bm::platform::MakeSdlWindowSystem(icon ? std::move(*icon) : bm::platform::IconImage{}));
-    bm::host::AppHost host(platform);
-    host.soundEngine.setAudioDevices(bm::platform::MakeSdlAudioDevice);
+    std::optional<bm::host::JournalPlatform> journaled;
+    if (journal) journaled.emplace(platform, *journal);
+    bm::host::AppHost host(journaled ? static_cast<bm::platform::Platform&>(*journaled) : platform);
+    host.journal = journal.get();
+    if (replaySound) {
+        host.frameLockedSound = replaySound.get();
+        host.soundEngine.setAudioDevices([&replaySound] { return replaySound->makeDevice(); });
+    } else {
+        host.soundEngine.setAudioDevices(bm::platform::MakeSdlAudioDevice);
+    }
     bm::config_dialog::ConfigDialogLauncher configDialog;
     bm::host::GameRunServices services(bm::platform::MakeSocketInstanceGate(bm::platform::InstanceSocketFolder()),
                                        [&configDialog](bm::host::AppHost& shown) { configDialog.show(shown); });
-    return bm::host::ProcessEntry(host, JoinArguments(argc, argv), services);
+    if (!journal) return bm::host::ProcessEntry(host, JoinArguments(argc, argv), services);
+    bm::host::JournalRunServices journaledServices(services, *journal);
+    const int status = bm::host::ProcessEntry(host, JoinArguments(argc, argv), journaledServices);
+    if (!journal->finish()) {
+        std::fputs("brightmine: the recording could not be written completely\n", stderr);
+        return kRecordingFailedStatus;
+    }
+    if (replaySound && !replaySound->healthy()) {
+        std::fputs("brightmine: the replay's sound could not be written completely\n", stderr);
+        return kRecordingFailedStatus;
+    }
+    return status;
 }

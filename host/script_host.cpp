@@ -29,7 +29,7 @@ std::string LibraryCacheFolder(const std::string& cacheHome) {
     return cacheHome.empty() ? std::string() : cacheHome + "/brightmine/python";
 }
 
-void StartIsolatedInterpreter(const std::string& libraryCacheFolder) {
+void StartIsolatedInterpreter(const std::string& libraryCacheFolder, bool fixedHashes) {
     ChooseAllocator();
     PyConfig config;
     PyConfig_InitIsolatedConfig(&config);
@@ -41,6 +41,10 @@ void StartIsolatedInterpreter(const std::string& libraryCacheFolder) {
     config.write_bytecode = libraryCacheFolder.empty() ? 0 : 1;
     config.user_site_directory = 0;
     config.pathconfig_warnings = 0;
+    if (fixedHashes) {
+        config.use_hash_seed = 1;
+        config.hash_seed = 0;
+    }
     PyStatus status = PyConfig_SetBytesString(&config, &config.home, BM_PYTHON_HOME);
     if (!PyStatus_Exception(status) && !libraryCacheFolder.empty())
         status = PyConfig_SetBytesString(&config, &config.pycache_prefix, libraryCacheFolder.c_str());
@@ -55,8 +59,8 @@ void StartIsolatedInterpreter(const std::string& libraryCacheFolder) {
     if (PyStatus_Exception(status)) Py_ExitStatusException(status);
 }
 
-void ScriptHost::start(Storage& storage, const std::string& libraryCacheFolder) {
-    StartIsolatedInterpreter(libraryCacheFolder);
+void ScriptHost::start(Storage& storage, const std::string& libraryCacheFolder, bool fixedHashes) {
+    StartIsolatedInterpreter(libraryCacheFolder, fixedHashes);
     running_ = true;
     if (!InstallCustomImport(storage)) PyErr_Print();
 }

@@ -19,8 +19,9 @@ public:
 
     // Starts the interpreter and installs the importer. Fatal when the interpreter cannot start.
     // The interpreter keeps its own library's compiled modules below `libraryCacheFolder`
-    // (nothing is written when it is empty).
-    void start(Storage& storage, const std::string& libraryCacheFolder);
+    // (nothing is written when it is empty). With `fixedHashes` the string hashes are not
+    // randomized, so that sets and dicts iterate alike in a recorded and a replayed process.
+    void start(Storage& storage, const std::string& libraryCacheFolder, bool fixedHashes = false);
     bool running() const { return running_; }
     // Registers a host module under `name` in sys.modules and keeps a reference for the run.
     // Takes over the reference; a null module (its creation failed) is reported and skipped.
@@ -40,7 +41,7 @@ private:
 // With a cache folder the interpreter writes the compiled modules of its own library there
 // (its installation ships none for optimization level 2), so later starts load them instead of
 // compiling; game modules come from the archives and are never written.
-void StartIsolatedInterpreter(const std::string& libraryCacheFolder = {});
+void StartIsolatedInterpreter(const std::string& libraryCacheFolder = {}, bool fixedHashes = false);
 
 // The folder below the user's cache folder for the interpreter library's compiled modules;
 // empty when the user has no cache folder.

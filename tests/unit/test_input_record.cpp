@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include "core/input_record.h"
+
+namespace bm::host {
+namespace {
+
+// One entry of every kind, values reaching each field's full width.
+std::vector<RecordEntry> EveryKind() {
+    return {
+        {RecordKind::UserName, {}, {"miner"}},
+        {RecordKind::Archive, {1, 123456789012ull, 0xFEDCBA9876543210ull}, {"Brightmine.stg"}},
+        {RecordKind::Clock, {0xFFFFFFFFu}, {}},
+        {RecordKind::Counter, {0xFFFFFFFFFFFFFFFFull}, {}},
+        {RecordKind::CounterFrequency, {1000000000}, {}},
+        {RecordKind::WindowCreated, {1}, {}},
+        {RecordKind::Message, {6, 37, 1, 0xFFFFFFF6u, 600, 2, 1}, {}},
+        {RecordKind::NoMessage, {}, {}},
+        {RecordKind::Cursor, {0xFFFFFFFFu, 7}, {}},
+        {RecordKind::MousePresent, {1}, {}},
+        {RecordKind::CapsLock, {0}, {}},
+        {RecordKind::LayoutCharacter, {0x41, 1, 0, 1, 0xC4}, {}},
+        {RecordKind::JoystickCount, {2}, {}},
+        {RecordKind::JoystickOpen, {1, 1}, {}},
+        {RecordKind::JoystickPosition, {1, 0, 65535, 32768, 9}, {}},
+        {RecordKind::JoystickCaps, {0, 65535, 0, 65535, 0, 255}, {}},
+        {RecordKind::RegistryCreateKey, {0, 1}, {"SOFTWARE\\Kestrelworks\\Brightmine"}},
+        {RecordKind::RegistryQuery, {0, 1, 3}, {"SOFTWARE\\Kestrelworks\\Brightmine", "Game", std::string("\0\x01\xff", 3)}},
+        {RecordKind::RegistrySet, {1, 4, 0}, {"SOFTWARE\\Kestrelworks\\Brightmine", "Lang", ""}},
+        {RecordKind::OtherInstance, {0}, {""}},
+        {RecordKind::RunStart, {2}, {}},
+        {RecordKind::FrameEnd, {0x12345678, 99, 16}, {}},
+        {RecordKind::DialogSettings, {}, {std::string(15, 'g'), "snd", "fx"}},
+        {RecordKind::End, {}, {}},
+    };
+}
+
+std::vector<std::uint8_t> Encode(const std::vector<RecordEntry>& entries) {
+    std::vector<std::uint8_t> bytes = EncodeRecordHeader();
+    for (const RecordEntry& entry : entries) AppendRecordEntry(bytes, entry);
+    return bytes;
+}
+
+TEST(InputRecord, EveryKindReadsBackAsWritten) {
+    const std::vector<RecordEntry> written = EveryKind();
+    std::vector<RecordEntry> read;
+    std::string error;
+    ASSERT_TRUE(ParseRecord(Encode(written), read, error)) << error;
+    EXPECT_EQ(read, written);
+}
+
+TEST(InputRecord, NumbersAreLittleEndianAtTheirWidth) {
+    const std::vector<std::uint8_t> bytes = Encode({{RecordKind::Clock, {0x11223344}, {}}, {RecordKind::End, {}, {}}});
+    const std::vector<std::uint8_t> expected{'B', 'M', 'R', 'E', 'C', 'O', 'R', 'D', 1, 0, 0, 0, 2, 0x44, 0x33, 0x22, 0x11, 1};
+    EXPECT_EQ(bytes, expected);
+}
+
+struct Refusal {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    const char* says;
+};
+
+std::vector<std::uint8_t> With(std::vector<std::uint8_t> bytes, std::size_t at, std::vector<std::uint8_t> replacement) {
+    std::copy(replacement.begin(), replacement.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+    return bytes;
+}
+
+std::vector<std::uint8_t> Appended(std::vector<std::uint8_t> bytes, std::vector<std::uint8_t> more) {
+    bytes.insert(bytes.end(), more.begin(), more.end());
+    return bytes;
+}
+
+TEST(InputRecord, DamagedOrForeignFilesAreRefusedSayingWhy) {
+    const std::vector<std::uint8_t> good = Encode(EveryKind());
+    const std::vector<std::uint8_t> header = EncodeRecordHeader();
+    // The user name's length field sits right after the header and the entry's tag.
+    const std::size_t nameLength = header.size() + 1;
+    const std::vector<Refusal> cases{
+        {"empty", {}, "not a Bright Mine input recording"},
+        {"foreign", {'P', 'K', 3, 4, 20, 0, 0, 0, 8, 0, 0, 0, 0}, "not a Bright Mine input recording"},
+        {"header cut", {'B', 'M', 'R', 'E', 'C', 'O', 'R', 'D', 1, 0}, "ends inside its header"},
+        {"newer version", With(good, 8, {2, 0, 0, 0}), "version 2; this host reads version 1"},
+        {"no entries", header, "no end entry"},
+        {"cut before the end entry", std::vector<std::uint8_t>(good.begin(), good.end() - 1), "no end entry"},
+        {"cut inside an entry", std::vector<std::uint8_t>(good.begin(), good.begin() + 14), "ends inside an entry (the user's name)"},
+        {"length past the end", With(good, nameLength, {0xF0, 0xFF, 0xFF, 0x7F}), "reaches past the end of the file"},
+        {"unknown tag", Appended(header, {0x7E}), "unknown entry tag 126 at offset 12"},
+        {"tag zero", Appended(header, {0}), "unknown entry tag 0"},
+        {"bytes after the end", Appended(good, {2, 0, 0, 0, 0}), "bytes follow the end entry"},
+        {"unknown message kind", Appended(header, {8, 200, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}),
+         "a window message of unknown kind 200"},
+    };
+    for (const Refusal& refusal : cases) {
+        std::vector<RecordEntry> entries;
+        std::string error;
+        EXPECT_FALSE(ParseRecord(refusal.bytes, entries, error)) << refusal.name;
+        EXPECT_NE(error.find(refusal.says), std::string::npos) << refusal.name << ": " << error;
+    }
+}
+
+// A recording cut anywhere, as by a process killed while writing it, is refused as a whole.
+TEST(InputRecord, EveryShorterPrefixIsRefused) {
+    const std::vector<std::uint8_t> good = Encode(EveryKind());
+    for (std::size_t length = 0; length < good.size(); ++length) {
+        std::vector<RecordEntry> entries;
+        std::string error;
+        EXPECT_FALSE(ParseRecord(std::span(good).first(length), entries, error)) << length;
+        EXPECT_FALSE(error.empty()) << length;
+    }
+}
+
+TEST(InputRecord, QuestionsCompareOnlyTheQuestionsValues) {
+    const RecordEntry asked{RecordKind::LayoutCharacter, {0x41, 1, 0}, {}};
+    EXPECT_TRUE(SameQuestion(asked, {RecordKind::LayoutCharacter, {0x41, 1, 0, 1, 0x41}, {}}));
+    EXPECT_FALSE(SameQuestion(asked, {RecordKind::LayoutCharacter, {0x41, 0, 0, 1, 0x61}, {}}));
+    EXPECT_TRUE(SameQuestion({RecordKind::Message, {}, {}}, {RecordKind::NoMessage, {}, {}}));
+    EXPECT_FALSE(SameQuestion({RecordKind::Clock, {}, {}}, {RecordKind::Counter, {5}, {}}));
+    EXPECT_FALSE(SameQuestion({RecordKind::FrameEnd, {1, 2, 3}, {}}, {RecordKind::FrameEnd, {1, 2, 4}, {}}));
+}
+
+TEST(InputRecord, DescriptionsShowValuesAndEscapeBytes) {
+    EXPECT_EQ(DescribeEntry({RecordKind::RegistryQuery, {0, 1, 3}, {"K", "Lang", std::string("en\0", 3)}}),
+              "a registry value (0x0 0x1 0x3 \"K\" \"Lang\" \"en\\x00\")");
+}
+
+}  // namespace
+}  // namespace bm::host
