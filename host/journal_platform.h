@@ -15,9 +15,11 @@ class JournalRegistry;
 // for what the game puts out (the window to draw in, the archives' bytes, the sound device).
 // A replay never writes the registry and never moves the cursor.
 //
-// Not recorded: the folders (executable, data, cache) and an outside score-service library,
-// whose answers cannot be written down: while the journal is active no library is loaded, so
-// the host keeps its own score table.
+// Not recorded: the folders (executable, data, cache), the environment, development folders
+// standing in for archives, and an outside score-service library, whose answers cannot be written
+// down: while the journal is active no library is loaded, so the host keeps its own score table.
+// A game read from development folders is replayed from them as they are then; a file changed
+// there shows as a divergence at the first frame that differs rather than before the first run.
 class JournalPlatform : public platform::Platform {
 public:
     JournalPlatform(platform::Platform& inner, InputJournal& journal);
@@ -34,6 +36,12 @@ public:
     std::uint64_t performanceFrequency() override;
     platform::WindowSystem& windowSystem() override;
     std::unique_ptr<platform::SharedLibrary> openLibrary(const std::string& path) override;
+    std::unique_ptr<platform::FolderTree> openFolderTree(const std::string& path) override {
+        return inner_.openFolderTree(path);
+    }
+    std::optional<std::string> environmentValue(const std::string& name) override {
+        return inner_.environmentValue(name);
+    }
 
 private:
     platform::Platform& inner_;
