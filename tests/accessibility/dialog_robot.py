@@ -19,6 +19,17 @@ def walk(node):
 PROCESS_START_SECONDS = 60
 
 
+def wait_for_registry():
+    """Waits until the accessibility registry answers, so that the first program started
+    afterwards registers with it rather than racing its start."""
+    def answers():
+        try:
+            return pyatspi.Registry.getDesktop(0).childCount >= 0
+        except Exception:  # the registry is still starting: any failure means "not yet"
+            return False
+    wait_for(answers, "the accessibility registry")
+
+
 def find_dialog(title, pid):
     """The dialog window of the process `pid` with this title."""
     def search():

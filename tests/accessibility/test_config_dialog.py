@@ -13,8 +13,7 @@ from harness import HostTestCase  # noqa: E402
 import picture_files  # noqa: E402
 
 MISSING = missing_tools()
-if not MISSING:
-    import dialog_robot  # noqa: E402  (pyatspi connects to the bus when imported)
+dialog_robot = None  # imported once the accessibility bus is up: pyatspi connects when imported
 
 CFG_STRINGS = (
     "key\teng\n"
@@ -35,9 +34,12 @@ desktop = None
 
 
 def setUpModule():
-    global desktop
+    global desktop, dialog_robot
     if not MISSING:
         desktop = Desktop()
+        import dialog_robot as robot
+        dialog_robot = robot
+        dialog_robot.wait_for_registry()
 
 
 def tearDownModule():
