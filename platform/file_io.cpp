@@ -58,14 +58,18 @@ FileReadResult ReadWholeFile(const std::string& path, std::size_t maxSize) {
         bool missing = errno == ENOENT || errno == ENOTDIR;
         return {missing ? FileReadStatus::Missing : FileReadStatus::Failed, {}};
     }
+    return ReadWholeOpenFile(fd.get(), maxSize);
+}
+
+FileReadResult ReadWholeOpenFile(int fd, std::size_t maxSize) {
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return {FileReadStatus::Failed, {}};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return {FileReadStatus::Failed, {}};
     if (static_cast<std::uintmax_t>(st.st_size) > maxSize) return {FileReadStatus::TooLarge, {}};
 
     std::string contents;
     char buffer[16384];
     for (;;) {
-        ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
+        ssize_t count = ::read(fd, buffer, sizeof buffer);
         if (count < 0) {
             if (errno == EINTR) continue;
             return {FileReadStatus::Failed, {}};

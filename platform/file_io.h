@@ -22,6 +22,9 @@ struct FileReadResult {
 // Reads a whole regular file of at most maxSize bytes.
 FileReadResult ReadWholeFile(const std::string& path, std::size_t maxSize);
 
+// The same for a file already open; the descriptor stays the caller's.
+FileReadResult ReadWholeOpenFile(int fd, std::size_t maxSize);
+
 // The folder part of a path ("/a/b" for "/a/b/c"); empty when the path has no '/'.
 std::string ParentFolder(const std::string& path);
 

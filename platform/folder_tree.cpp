@@ -1,7 +1,13 @@
 #include "platform/folder_tree.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdint>
 #include <cstdlib>
@@ -42,12 +48,15 @@ struct DirCloser {
     void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
-// The tree resolves every path it is given and refuses those whose real place is outside its
-// top. The check and the open are two steps: a link swapped in between them by someone who
-// may write into the tree is not guarded against; the paths the tree is asked for are.
+// The tree refuses every path whose real place is outside its top. Files are opened by the
+// kernel beneath the top, links included, so a link swapped in while the game runs cannot lead
+// a read outside. Listings and kernels before Linux 5.6 resolve the path and check it first.
 class PosixFolderTree final : public FolderTree {
 public:
-    explicit PosixFolderTree(std::string top) : top_(std::move(top)) {}
+    PosixFolderTree(std::string top, int topFd) : top_(std::move(top)), topFd_(topFd) {}
+    ~PosixFolderTree() override { ::close(topFd_); }
+    PosixFolderTree(const PosixFolderTree&) = delete;
+    PosixFolderTree& operator=(const PosixFolderTree&) = delete;
 
     std::vector<FolderEntry> list(const std::string& folder) override {
         std::vector<FolderEntry> entries;
@@ -66,15 +75,30 @@ public:
     }
 
     std::unique_ptr<MappedRegion> read(const std::string& file) override {
-        const std::optional<std::string> real = inside(file);
-        if (!real) return nullptr;
-        FileReadResult result = ReadWholeFile(*real, kMaxFileSize);
+        if (file.empty() || !IsPlainRelative(file)) return nullptr;
+        const int fd = openInside(file);
+        if (fd < 0) return nullptr;
+        FileReadResult result = ReadWholeOpenFile(fd, kMaxFileSize);
+        ::close(fd);
         if (result.status != FileReadStatus::Read) return nullptr;
         return std::make_unique<BufferRegion>(std::basic_string<std::uint8_t>(result.contents.begin(), result.contents.end()));
     }
 
 private:
     enum class Kind { File, Folder };
+
+    // Non-blocking, so that a FIFO placed in the tree cannot hang the open. A kernel without
+    // openat2, or a sandbox refusing it, gets the check and the open as two steps.
+    int openInside(const std::string& relative) const {
+        constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+        open_how how{};
+        how.flags = kFlags;
+        how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+        const long fd = ::syscall(SYS_openat2, topFd_, relative.c_str(), &how, sizeof how);
+        if (fd >= 0 || (errno != ENOSYS && errno != EPERM)) return static_cast<int>(fd);
+        const std::optional<std::string> real = inside(relative);
+        return real ? ::open(real->c_str(), kFlags) : -1;
+    }
 
     // The real path of a tree path, when it lies inside the tree.
     std::optional<std::string> inside(const std::string& relative) const {
@@ -102,6 +126,7 @@ private:
     }
 
     std::string top_;  // real path, without a trailing '/' unless it is the root
+    int topFd_;        // the top, held open for the opens beneath it
 };
 
 }  // namespace
@@ -110,7 +135,9 @@ std::unique_ptr<FolderTree> OpenFolderTree(const std::string& path) {
     std::optional<std::string> top = RealPath(path);
     struct stat st {};
     if (!top || ::stat(top->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
-    return std::make_unique<PosixFolderTree>(std::move(*top));
+    const int topFd = ::open(top->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (topFd < 0) return nullptr;
+    return std::make_unique<PosixFolderTree>(std::move(*top), topFd);
 }
 
 }  // namespace bm::platform
