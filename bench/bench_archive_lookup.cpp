@@ -41,7 +41,7 @@ struct Fixture {
         }
     }
     std::basic_string<std::uint8_t> bytes;
-    bm::host::ArchiveSet archives;
+    bm::core::ArchiveSet archives;
     std::vector<std::string> paths;
     std::unordered_map<std::string, const std::string*> baseline;
 };
@@ -58,7 +58,7 @@ void RunLookups(benchmark::State& state, std::string_view language, std::string_
     std::vector<std::string> paths;
     for (const auto& path : fixture.paths) paths.push_back(path + std::string(suffix));
     for (auto _ : state) {
-        bm::host::StorageFile file;
+        bm::core::StorageFile file;
         found += fixture.archives.locate(paths[i], language, file);
         benchmark::DoNotOptimize(file.data);
         i = (i + 1) % paths.size();

@@ -6,7 +6,7 @@
 #include "core/storage_folder.h"
 #include "core/storage_path.h"
 
-namespace bm::host {
+namespace bm::core {
 
 namespace {
 
@@ -90,4 +90,4 @@ bool ArchiveSet::locate(std::string_view path, std::string_view language, bool s
     return locateIn(path, language, sourceFirst, out.file, &out.storedPath, &out.isSource);
 }
 
-}  // namespace bm::host
+}  // namespace bm::core

@@ -9,7 +9,7 @@
 #include "platform/folder_tree.h"
 #include "platform/mapped_region.h"
 
-namespace bm::host {
+namespace bm::core {
 
 // A file the lookup found, named as its root holds it.
 struct FoundFile {
@@ -59,4 +59,4 @@ private:
     std::array<std::unique_ptr<StorageRoot>, 3> slots_;
 };
 
-}  // namespace bm::host
+}  // namespace bm::core

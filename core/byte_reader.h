@@ -3,7 +3,7 @@
 #include <optional>
 #include <span>
 
-namespace bm::host {
+namespace bm::core {
 
 // Little-endian reads that check their bounds in 64-bit arithmetic, so no offset or count taken
 // from a file can reach outside that file's bytes.
@@ -44,4 +44,4 @@ private:
     std::span<const std::uint8_t> bytes_;
 };
 
-}  // namespace bm::host
+}  // namespace bm::core

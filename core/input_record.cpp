@@ -6,7 +6,7 @@
 #include "core/byte_reader.h"
 #include "platform/window_system.h"
 
-namespace bm::host {
+namespace bm::core {
 
 namespace {
 
@@ -238,4 +238,4 @@ std::uint64_t ContentChecksum(std::span<const std::uint8_t> bytes) {
     return hash;
 }
 
-}  // namespace bm::host
+}  // namespace bm::core

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace bm::host {
+namespace bm::core {
 
 // An input recording: everything a process of the game learned from outside (the clock, the
 // window's messages, the registry, the archives it mapped...), in the order it asked, so that a
@@ -87,4 +87,4 @@ std::string HexText(std::uint64_t value);
 // A 64-bit FNV-1a checksum: what an archive's contents are recognised by.
 std::uint64_t ContentChecksum(std::span<const std::uint8_t> bytes);
 
-}  // namespace bm::host
+}  // namespace bm::core

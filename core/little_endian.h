@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-namespace bm::host {
+namespace bm::core {
 
 inline std::uint32_t LoadLe32(const std::uint8_t* bytes) {
     return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
@@ -15,4 +15,4 @@ inline void StoreLe32(std::uint8_t* bytes, std::uint32_t value) {
     bytes[3] = static_cast<std::uint8_t>(value >> 24);
 }
 
-}  // namespace bm::host
+}  // namespace bm::core

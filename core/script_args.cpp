@@ -3,7 +3,7 @@
 #include <climits>
 #include <cstring>
 
-namespace bm::host {
+namespace bm::core {
 
 namespace {
 
@@ -160,4 +160,4 @@ PyObject* Latin1Text(const char* data, Py_ssize_t size) {
     return PyUnicode_DecodeLatin1(data, size, nullptr);
 }
 
-}  // namespace bm::host
+}  // namespace bm::core

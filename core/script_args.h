@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace bm::host {
+namespace bm::core {
 
 // Argument conversions the interpreter's own parser cannot express: byte strings that may be
 // given as str (encoded as Latin-1) or bytes. Errors name the function as the format's text
@@ -46,4 +46,4 @@ bool ArgFloat(PyObject* value, const char* function, int position, float& out);
 // Text results handed to scripts: bytes decoded as Latin-1 so they round-trip exactly.
 PyObject* Latin1Text(const char* data, Py_ssize_t size);
 
-}  // namespace bm::host
+}  // namespace bm::core

@@ -7,7 +7,7 @@
 
 #include "core/script_args.h"
 
-namespace bm::host {
+namespace bm::core {
 
 namespace {
 
@@ -265,4 +265,4 @@ bool ParseScriptArgs(PyObject* args, PyObject* keywords, const char* format, con
     return true;
 }
 
-}  // namespace bm::host
+}  // namespace bm::core

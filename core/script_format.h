@@ -6,7 +6,7 @@
 #include <string>
 #include <variant>
 
-namespace bm::host {
+namespace bm::core {
 
 // An object argument that must be of one type (the format letters "O!").
 struct TypedObject {
@@ -38,4 +38,4 @@ bool ParseScriptArgs(PyObject* const* args, Py_ssize_t count, const char* format
 bool ParseScriptArgs(PyObject* args, PyObject* keywords, const char* format, const char* const* names,
                      std::initializer_list<ScriptOut> outs);
 
-}  // namespace bm::host
+}  // namespace bm::core

@@ -1,6 +1,6 @@
 #include "core/script_module.h"
 
-namespace bm::host {
+namespace bm::core {
 
 namespace {
 
@@ -29,4 +29,4 @@ PyObject* MakeScriptModule(PyModuleDef& definition, const std::function<void(PyO
     return module;
 }
 
-}  // namespace bm::host
+}  // namespace bm::core

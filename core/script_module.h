@@ -5,7 +5,7 @@
 #include <functional>
 #include <type_traits>
 
-namespace bm::host {
+namespace bm::core {
 
 // Makes a module of a multi-phase definition (its contents added by Py_mod_exec slots) for one
 // run of the host, outside the import system: the exec slots run on a zeroed state, then
@@ -80,4 +80,4 @@ struct ModuleTypeTable {
     }
 };
 
-}  // namespace bm::host
+}  // namespace bm::core

@@ -5,7 +5,7 @@
 
 // Where each setting lives in the settings records; other parts of the host read and change
 // these bytes in place.
-namespace bm::host {
+namespace bm::core {
 
 // GameSettings: 15 bytes.
 inline constexpr std::size_t kGameSettingsSize = 15;
@@ -47,4 +47,4 @@ inline constexpr std::uint8_t kGraphicsFlagFullScreen = 0x01;
 inline constexpr std::uint8_t kGraphicsFlagAccel3D = 0x02;
 inline constexpr std::uint8_t kGraphicsFlagLighting = 0x04;
 
-}  // namespace bm::host
+}  // namespace bm::core

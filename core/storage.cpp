@@ -2,7 +2,7 @@
 
 #include "platform/platform.h"
 
-namespace bm::host {
+namespace bm::core {
 
 namespace {
 constexpr std::string_view kDefaultLanguage = "eng";
@@ -40,4 +40,4 @@ bool Storage::loadStrings(std::string_view fileName, std::string_view language) 
     return strings_.load(file.bytes(), language);
 }
 
-}  // namespace bm::host
+}  // namespace bm::core

@@ -10,7 +10,7 @@ namespace bm::platform {
 class Platform;
 }
 
-namespace bm::host {
+namespace bm::core {
 
 // The archives and the string table together: they are mounted and released as one, and the
 // localized lookup takes its language from the table.
@@ -33,8 +33,8 @@ public:
     const std::string& gameFolder() const { return gameFolder_; }
 
     ArchiveSet& archives() { return archives_; }
-    gamelib::StringTable& strings() { return strings_; }
-    const gamelib::StringTable& strings() const { return strings_; }
+    StringTable& strings() { return strings_; }
+    const StringTable& strings() const { return strings_; }
 
     // Loads a table found by its plain name; what StrHost's ModInit and the start-up load do.
     bool loadStrings(std::string_view fileName, std::string_view language);
@@ -44,7 +44,7 @@ private:
 
     ArchiveSet archives_;
     std::string gameFolder_;
-    gamelib::StringTable strings_;
+    StringTable strings_;
 };
 
-}  // namespace bm::host
+}  // namespace bm::core

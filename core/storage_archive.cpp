@@ -5,7 +5,7 @@
 #include "core/byte_reader.h"
 #include "core/storage_path.h"
 
-namespace bm::host {
+namespace bm::core {
 
 namespace {
 
@@ -120,4 +120,4 @@ bool StorageArchive::findFile(std::string_view path, StorageFile& out, std::stri
     return false;
 }
 
-}  // namespace bm::host
+}  // namespace bm::core

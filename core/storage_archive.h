@@ -7,7 +7,7 @@
 #include "core/storage_root.h"
 #include "platform/mapped_region.h"
 
-namespace bm::host {
+namespace bm::core {
 
 // The hash of an entry name: h = h ^ (h << 8) ^ x for each byte, lower-cased (ASCII letters;
 // bytes above 127 by Latin-1) and sign-extended from 8 bits.
@@ -31,4 +31,4 @@ private:
     std::unique_ptr<platform::MappedRegion> region_;
 };
 
-}  // namespace bm::host
+}  // namespace bm::core

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-namespace bm::host {
+namespace bm::core {
 
 class StorageRoot;
 
@@ -20,4 +20,4 @@ struct StorageFile {
     void release() { data = nullptr; }
 };
 
-}  // namespace bm::host
+}  // namespace bm::core

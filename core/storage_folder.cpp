@@ -5,7 +5,7 @@
 
 #include "core/storage_path.h"
 
-namespace bm::host {
+namespace bm::core {
 
 const platform::FolderEntry* StorageFolder::Select(const std::vector<platform::FolderEntry>& entries,
                                                    std::string_view name) {
@@ -45,4 +45,4 @@ bool StorageFolder::findFile(std::string_view path, StorageFile& out, std::strin
     return true;
 }
 
-}  // namespace bm::host
+}  // namespace bm::core

@@ -7,7 +7,7 @@
 #include "core/storage_root.h"
 #include "platform/folder_tree.h"
 
-namespace bm::host {
+namespace bm::core {
 
 // A folder standing in for an archive while a game is made: the same lookup rules over the
 // files of a folder tree. Of two names that differ only in case, the one spelled exactly as
@@ -36,4 +36,4 @@ private:
     mutable std::map<std::string, std::vector<std::unique_ptr<platform::MappedRegion>>> copies_;
 };
 
-}  // namespace bm::host
+}  // namespace bm::core

@@ -1,6 +1,6 @@
 #include "core/storage_path.h"
 
-namespace bm::host {
+namespace bm::core {
 
 namespace {
 
@@ -39,4 +39,4 @@ bool SameStorageName(std::string_view a, std::string_view b) {
     return true;
 }
 
-}  // namespace bm::host
+}  // namespace bm::core

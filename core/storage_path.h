@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-namespace bm::host {
+namespace bm::core {
 
 // The components of a storage path: separated by '\\' or '/', runs of separators counting as
 // one. None for an empty path or one with a leading or trailing separator.
@@ -16,4 +16,4 @@ std::string ScriptSourceName(std::string_view path);
 // ASCII letters compared without regard to case; other bytes as they are.
 bool SameStorageName(std::string_view a, std::string_view b);
 
-}  // namespace bm::host
+}  // namespace bm::core

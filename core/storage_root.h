@@ -4,7 +4,7 @@
 
 #include "core/storage_file.h"
 
-namespace bm::host {
+namespace bm::core {
 
 // A place the storage lookup searches: a mounted archive, or a folder standing in for one.
 // Every kind follows the same path rules: components separated by '\\' or '/', runs of
@@ -27,4 +27,4 @@ private:
     virtual bool findFile(std::string_view path, StorageFile& out, std::string* storedPath) const = 0;
 };
 
-}  // namespace bm::host
+}  // namespace bm::core

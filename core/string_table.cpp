@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace bm::gamelib {
+namespace bm::core {
 
 namespace {
 
@@ -186,4 +186,4 @@ std::span<const std::uint8_t> StringTable::entryBytes(std::size_t entryOffset) c
 
 std::uint32_t StringTable::readU32(std::size_t offset) const { return ReadU32(bytes_, offset); }
 
-}  // namespace bm::gamelib
+}  // namespace bm::core

@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-namespace bm::gamelib {
+namespace bm::core {
 
 // The order of the key index: shorter keys first, then bytes compared unsigned with ASCII letters
 // folded to lower case, up to the first difference or a zero byte. Negative, zero or positive.
@@ -69,4 +69,4 @@ private:
     std::uint32_t current_ = 0;
 };
 
-}  // namespace bm::gamelib
+}  // namespace bm::core

@@ -14,7 +14,7 @@ namespace bm::gamelib {
 
 namespace {
 
-using TypeEntry = host::ModuleType<GameBaseState, PyTypeObject>;
+using TypeEntry = core::ModuleType<GameBaseState, PyTypeObject>;
 
 // The type fields of the state, in the order the types are added to the module.
 constexpr TypeEntry kTypes[] = {
@@ -37,7 +37,7 @@ constexpr EventConstant kEventConstants[] = {
     {"EvOutRight", EvOutRight}, {"EvOutBottom", EvOutBottom}, {"EvTimeEnd", EvTimeEnd}, {"EvTimeOut", EvTimeOut},
 };
 
-using Types = host::ModuleTypeTable<kTypes>;
+using Types = core::ModuleTypeTable<kTypes>;
 
 GameBaseState& StateOf(PyObject* module) { return *Types::StateOf(module); }
 
@@ -80,6 +80,6 @@ PyModuleDef kGameBaseModuleDef = {
 
 GameBaseState* GameBaseStateOf(PyTypeObject* type) { return Types::LiveStateOf(type, kGameBaseModuleDef); }
 
-PyObject* CreateGameBaseModule() { return host::MakeScriptModule(kGameBaseModuleDef, [](PyObject*) {}); }
+PyObject* CreateGameBaseModule() { return core::MakeScriptModule(kGameBaseModuleDef, [](PyObject*) {}); }
 
 }  // namespace bm::gamelib

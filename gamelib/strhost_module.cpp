@@ -13,24 +13,24 @@ namespace {
 
 // Per-module state, so that nothing of one interpreter run lives in globals.
 struct StrHostState {
-    host::Storage* storage;
+    core::Storage* storage;
 };
 
-host::Storage& StorageOf(PyObject* module) {
+core::Storage& StorageOf(PyObject* module) {
     return *static_cast<StrHostState*>(PyModule_GetState(module))->storage;
 }
 
-StringTable& TableOf(PyObject* module) { return StorageOf(module).strings(); }
+core::StringTable& TableOf(PyObject* module) { return StorageOf(module).strings(); }
 
 std::span<const std::uint8_t> Bytes(const std::string& s) {
     return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
 
 PyObject* Text(std::span<const std::uint8_t> bytes) {
-    return host::Latin1Text(reinterpret_cast<const char*>(bytes.data()), static_cast<Py_ssize_t>(bytes.size()));
+    return core::Latin1Text(reinterpret_cast<const char*>(bytes.data()), static_cast<Py_ssize_t>(bytes.size()));
 }
 
-PyObject* Text(std::string_view text) { return host::Latin1Text(text.data(), static_cast<Py_ssize_t>(text.size())); }
+PyObject* Text(std::string_view text) { return core::Latin1Text(text.data(), static_cast<Py_ssize_t>(text.size())); }
 
 // Raises ValueError from a format whose one %U placeholder takes the bytes as Latin-1 text.
 PyObject* RaiseWithBytes(const char* format, const std::string& bytes) {
@@ -45,7 +45,7 @@ PyObject* RaiseWithBytes(const char* format, const std::string& bytes) {
 PyObject* ModInit(PyObject* module, PyObject* args) {
     std::string file;
     std::string language;
-    if (!host::ParseScriptArgs(args, "s|s:ModInit", {&file, &language})) return nullptr;
+    if (!core::ParseScriptArgs(args, "s|s:ModInit", {&file, &language})) return nullptr;
     // The current table is closed first, so a failed load leaves none.
     if (!StorageOf(module).loadStrings(file, language)) {
         PyErr_SetString(PyExc_ValueError, "can't init strings");
@@ -62,7 +62,7 @@ PyObject* ModFInit(PyObject* module, PyObject*) {
 PyObject* StrGet(PyObject* module, PyObject* args) {
     std::string key;
     PyObject* fallback = nullptr;
-    if (!host::ParseScriptArgs(args, "s#|O:StrGet", {&key, &fallback})) return nullptr;
+    if (!core::ParseScriptArgs(args, "s#|O:StrGet", {&key, &fallback})) return nullptr;
     if (auto text = TableOf(module).text(Bytes(key))) return Text(*text);
     if (fallback) return Py_NewRef(fallback);
     return RaiseWithBytes("str \"%U\" not found", key);
@@ -70,7 +70,7 @@ PyObject* StrGet(PyObject* module, PyObject* args) {
 
 PyObject* LangIdSet(PyObject* module, PyObject* args) {
     std::string name;
-    if (!host::ParseScriptArgs(args, "s:LangIdSet", {&name})) return nullptr;
+    if (!core::ParseScriptArgs(args, "s:LangIdSet", {&name})) return nullptr;
     if (!TableOf(module).selectLanguage(name)) return RaiseWithBytes("Not valid lang : %U", name);
     Py_RETURN_NONE;
 }
@@ -81,7 +81,7 @@ PyObject* LangNumb(PyObject* module, PyObject*) {
 
 PyObject* LangNameGet(PyObject* module, PyObject* args) {
     int id = 0;
-    if (!host::ParseScriptArgs(args, "i:lang name", {&id})) return nullptr;
+    if (!core::ParseScriptArgs(args, "i:lang name", {&id})) return nullptr;
     auto name = TableOf(module).languageName(static_cast<std::uint32_t>(id));
     if (!name) {
         PyErr_Format(PyExc_ValueError, "lang id %d not valid", id);
@@ -109,8 +109,8 @@ PyModuleDef kModule = {
 
 }  // namespace
 
-PyObject* CreateStrHostModule(host::Storage& storage) {
-    return host::MakeScriptModule(kModule, [&storage](PyObject* module) {
+PyObject* CreateStrHostModule(core::Storage& storage) {
+    return core::MakeScriptModule(kModule, [&storage](PyObject* module) {
         static_cast<StrHostState*>(PyModule_GetState(module))->storage = &storage;
     });
 }

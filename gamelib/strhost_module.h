@@ -1,7 +1,7 @@
 #pragma once
 #include <Python.h>
 
-namespace bm::host {
+namespace bm::core {
 class Storage;
 }
 
@@ -10,6 +10,6 @@ namespace bm::gamelib {
 // Creates the script module "StrHost" over the storage's string table: a new reference, or null
 // with an exception set. The module keeps only a pointer to the storage, which must outlive the
 // interpreter run; the caller enters the module into sys.modules.
-PyObject* CreateStrHostModule(host::Storage& storage);
+PyObject* CreateStrHostModule(core::Storage& storage);
 
 }  // namespace bm::gamelib

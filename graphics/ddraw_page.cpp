@@ -16,16 +16,16 @@ namespace {
 // File names are formatted into 260 bytes; a longer name is one that cannot be found.
 constexpr std::size_t kMaxFileName = 259;
 
-std::optional<host::StorageFile> Locate(const host::Storage& storage, std::string_view name, std::string_view extension) {
+std::optional<core::StorageFile> Locate(const core::Storage& storage, std::string_view name, std::string_view extension) {
     if (name.size() + extension.size() > kMaxFileName) return std::nullopt;
-    host::StorageFile file;
+    core::StorageFile file;
     if (!storage.locate(std::string(name) + std::string(extension), true, file)) return std::nullopt;
     return file;
 }
 
 }  // namespace
 
-std::unique_ptr<DDrawPage> DDrawPage::Make(const host::Storage& storage, std::string_view name, VideoDevice& device) {
+std::unique_ptr<DDrawPage> DDrawPage::Make(const core::Storage& storage, std::string_view name, VideoDevice& device) {
     if (!device.isOpen()) return nullptr;
     std::unique_ptr<DDrawPage> page(new DDrawPage(device));
     if (!page->loadImage(storage, name)) return nullptr;
@@ -39,7 +39,7 @@ bool DDrawPage::dithers() const {
 }
 
 // A file that is found but does not decode ends the search like a missing one.
-bool DDrawPage::loadImage(const host::Storage& storage, std::string_view name) {
+bool DDrawPage::loadImage(const core::Storage& storage, std::string_view name) {
     if (const auto png = Locate(storage, name, ".png")) {
         auto image = DecodePng(png->bytes());
         if (!image) return false;
@@ -70,7 +70,7 @@ void DDrawPage::takeConverted(ConvertedImage image) {
     image_.pixels = std::move(image.pixels);
 }
 
-void DDrawPage::attachResource(const host::Storage& storage, std::string_view name) {
+void DDrawPage::attachResource(const core::Storage& storage, std::string_view name) {
     if (const auto file = Locate(storage, name, ".seq")) {
         sequence_ = Sequence::Parse(file->bytes());
         if (sequence_) resourceType_ = ResTypeSeq;

@@ -24,7 +24,7 @@ class DDrawPage {
 public:
     // Loads "NAME.png", else "NAME.jpg" (language variant first), and attaches "NAME.seq" or
     // "NAME.fnt" when present (a damaged one is left off). Nothing when the device is closed or no image is found or decodes.
-    static std::unique_ptr<DDrawPage> Make(const host::Storage& storage, std::string_view name, VideoDevice& device);
+    static std::unique_ptr<DDrawPage> Make(const core::Storage& storage, std::string_view name, VideoDevice& device);
 
     DDrawPage(const DDrawPage&) = delete;
     DDrawPage& operator=(const DDrawPage&) = delete;
@@ -54,12 +54,12 @@ public:
 
 private:
     explicit DDrawPage(VideoDevice& device) : device_(device) {}
-    bool loadImage(const host::Storage& storage, std::string_view name);
+    bool loadImage(const core::Storage& storage, std::string_view name);
     void takePaletted(PalettedImage image);
     void takeConverted(ConvertedImage image);
     void copyConvertedTile(const LockedTile& surface, std::int32_t width, std::int32_t height, std::int32_t originX,
                            std::int32_t originY) const;
-    void attachResource(const host::Storage& storage, std::string_view name);
+    void attachResource(const core::Storage& storage, std::string_view name);
     bool dithers() const;
 
     VideoDevice& device_;

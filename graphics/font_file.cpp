@@ -9,7 +9,7 @@ namespace {
 constexpr std::uint64_t kHeaderSize = 16;
 constexpr std::uint64_t kRecordSize = 14;
 
-GlyphRecord ReadRecord(const host::ByteReader& reader, std::uint64_t at) {
+GlyphRecord ReadRecord(const core::ByteReader& reader, std::uint64_t at) {
     GlyphRecord glyph;
     glyph.width = *reader.u8(at);
     glyph.height = *reader.u8(at + 1);
@@ -25,7 +25,7 @@ GlyphRecord ReadRecord(const host::ByteReader& reader, std::uint64_t at) {
 }  // namespace
 
 std::optional<Font> Font::Parse(std::span<const std::uint8_t> bytes) {
-    const host::ByteReader reader(bytes);
+    const core::ByteReader reader(bytes);
     if (!reader.contains(0, kHeaderSize)) return std::nullopt;
     Font font;
     font.first_ = *reader.u8(8);

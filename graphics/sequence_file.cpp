@@ -12,7 +12,7 @@ constexpr std::uint64_t kEntrySize = 20;
 
 unsigned char AsciiLower(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
 
-std::optional<SeqFrame> ReadEntry(const host::ByteReader& reader, std::uint64_t at) {
+std::optional<SeqFrame> ReadEntry(const core::ByteReader& reader, std::uint64_t at) {
     const auto nameOffset = reader.u32(at);
     const auto nameLength = reader.u32(at + 4);
     if (!nameOffset || !nameLength) return std::nullopt;
@@ -42,7 +42,7 @@ int CompareFrameNames(std::string_view a, std::string_view b) {
 }
 
 std::optional<Sequence> Sequence::Parse(std::span<const std::uint8_t> bytes) {
-    const host::ByteReader reader(bytes);
+    const core::ByteReader reader(bytes);
     const auto count = reader.u32(kCountOffset);
     if (!count || !reader.contains(kEntriesOffset, std::uint64_t{*count} * kEntrySize)) return std::nullopt;
     Sequence sequence;

@@ -34,7 +34,7 @@ struct AppHost {
                       sound::OutputDriverTable()) {}
 
     platform::Platform& platform;
-    Storage storage;
+    core::Storage storage;
     SettingsRecords settings;
     std::int32_t restartCode = RstEnd;
     // The random generator's state: seeded once per process, never by the scripts.

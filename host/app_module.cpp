@@ -21,16 +21,16 @@ constexpr std::pair<const char*, long> kConstants[] = {
     {"CtrlMouseLeft", MouseButtonLeft},
     {"CtrlMouseRight", MouseButtonRight},
     {"CtrlMouseMid", MouseButtonMiddle},
-    {"CtrlKeyLeft", CtrlKeyLeft},
-    {"CtrlKeyRight", CtrlKeyRight},
-    {"CtrlKeyTop", CtrlKeyTop},
-    {"CtrlKeyBottom", CtrlKeyBottom},
-    {"CtrlKeyFire", CtrlKeyFire},
-    {"CtrlJoyLeft", CtrlJoyLeft},
-    {"CtrlJoyTop", CtrlJoyTop},
-    {"CtrlJoyRight", CtrlJoyRight},
-    {"CtrlJoyBottom", CtrlJoyBottom},
-    {"CtrlJoyFire", CtrlJoyFire},
+    {"CtrlKeyLeft", core::CtrlKeyLeft},
+    {"CtrlKeyRight", core::CtrlKeyRight},
+    {"CtrlKeyTop", core::CtrlKeyTop},
+    {"CtrlKeyBottom", core::CtrlKeyBottom},
+    {"CtrlKeyFire", core::CtrlKeyFire},
+    {"CtrlJoyLeft", core::CtrlJoyLeft},
+    {"CtrlJoyTop", core::CtrlJoyTop},
+    {"CtrlJoyRight", core::CtrlJoyRight},
+    {"CtrlJoyBottom", core::CtrlJoyBottom},
+    {"CtrlJoyFire", core::CtrlJoyFire},
     {"HScoreNumb", kScoreEntryCount},
     {"HScoreNameLen", kScoreTypedNameLength},
     {"VK_BACK", platform::VK_BACK},
@@ -63,9 +63,9 @@ constexpr std::pair<const char*, long> kConstants[] = {
     {"VK_F12", platform::VK_F1 + 11},
 };
 
-constexpr ModuleType<AppModuleState, PyObject> kTypes[] = {{&kProfTimerTypeSpec, &AppModuleState::profTimerType}};
+constexpr core::ModuleType<AppModuleState, PyObject> kTypes[] = {{&kProfTimerTypeSpec, &AppModuleState::profTimerType}};
 
-using Types = ModuleTypeTable<kTypes>;
+using Types = core::ModuleTypeTable<kTypes>;
 
 bool AddContents(PyObject* module) {
     for (PyMethodDef* table : {kAppRunMethods, kAppScoreMethods, kAppUtilityMethods}) {
@@ -92,7 +92,7 @@ PyModuleDef kAppModuleDef = {
 };
 
 PyObject* CreateAppModule(AppHost& host) {
-    return MakeScriptModule(kAppModuleDef, [&host](PyObject* module) { AppStateOf(module).host = &host; });
+    return core::MakeScriptModule(kAppModuleDef, [&host](PyObject* module) { AppStateOf(module).host = &host; });
 }
 
 }  // namespace bm::host

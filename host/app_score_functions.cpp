@@ -16,7 +16,7 @@ constexpr const char* kDefaultEntryName = "Empty";
 
 ScoreTable LocalTable(AppHost& host) { return ScoreTable(host.settings.score, host.currentScore); }
 
-PyObject* Text(const std::string& text) { return Latin1Text(text.data(), static_cast<Py_ssize_t>(text.size())); }
+PyObject* Text(const std::string& text) { return core::Latin1Text(text.data(), static_cast<Py_ssize_t>(text.size())); }
 
 PyObject* ListingTuple(const std::string& name, const std::string& score) {
     PyObject* nameText = Text(name);
@@ -67,7 +67,7 @@ PyObject* HScoreBestPlace(PyObject* module, PyObject*) {
 PyObject* HScoreNameSet(PyObject* module, PyObject* args) {
     std::int32_t place = 0;
     std::string name;
-    if (!ParseScriptArgs(args, "ls#:hscore name place", {&place, &name})) return nullptr;
+    if (!core::ParseScriptArgs(args, "ls#:hscore name place", {&place, &name})) return nullptr;
     if (static_cast<std::uint32_t>(place) >= kScoreEntryCount) {
         PyErr_Format(PyExc_ValueError, "not valid pos %i", place);
         return nullptr;
@@ -103,7 +103,7 @@ PyObject* HScoreGameNew(PyObject* module, PyObject*) {
 
 PyObject* HScoreGameScoreAdd(PyObject* module, PyObject* args) {
     std::int32_t points = 0;
-    if (!ParseScriptArgs(args, "l:HScoreGetScoreAdd", {&points})) return nullptr;
+    if (!core::ParseScriptArgs(args, "l:HScoreGetScoreAdd", {&points})) return nullptr;
     AppHost& host = AppHostOf(module);
     if (host.scoreService) {
         host.scoreService->gameScoreAdd(points);

@@ -26,7 +26,7 @@ constexpr std::array<const char*, 19> kInterpreterModules{
     "_weakref", "_sre", "io", "pickle", "builtins", "posix", "imp", "importlib", "sys"};
 
 struct ImporterState {
-    Storage* storage;
+    core::Storage* storage;
     PyObject* interpreterImport;  // the interpreter's own __import__
     PyObject* gameModules;        // names of the modules loaded from the archives
     PyObject* sourceLines;        // file name of each game module -> its source lines
@@ -78,7 +78,7 @@ bool IsLibraryCaller(ImporterState* state, PyObject* globals) {
 }
 
 // The code of a compiled module file; null (with no error) when it holds none.
-PyObject* CompiledCode(const StorageFile& file) {
+PyObject* CompiledCode(const core::StorageFile& file) {
     if (file.size < kCompiledHeaderSize) return nullptr;
     PyObject* value = PyMarshal_ReadObjectFromString(reinterpret_cast<const char*>(file.dataAt(kCompiledHeaderSize)),
                                                      static_cast<Py_ssize_t>(file.size - kCompiledHeaderSize));
@@ -91,11 +91,11 @@ PyObject* CompiledCode(const StorageFile& file) {
 // The module's code under its source's name, with the lines its tracebacks show: the source's
 // own for a source, none for compiled code. Null when a compiled file holds no code, or, with
 // the error set, when a source does not compile.
-PyObject* ModuleCode(ImporterState* state, const FoundFile& found) {
+PyObject* ModuleCode(ImporterState* state, const core::FoundFile& found) {
     // Named as the root stores it, the source's name beside a compiled file ("Lib/Helper.py"
     // for "Lib/Helper.pyo").
-    const std::string sourceName = ScriptSourceName(found.storedPath);
-    PyObject* fileName = Latin1Text(sourceName.data(), static_cast<Py_ssize_t>(sourceName.size()));
+    const std::string sourceName = core::ScriptSourceName(found.storedPath);
+    PyObject* fileName = core::Latin1Text(sourceName.data(), static_cast<Py_ssize_t>(sourceName.size()));
     if (!fileName) return nullptr;
     PyObject* lines = nullptr;
     PyObject* code = nullptr;
@@ -121,13 +121,13 @@ PyObject* ImportFromArchives(ImporterState* state, PyObject* nameObject, const s
     for (const char* pattern : kSearchList) {
         std::string fileName = pattern;
         fileName.replace(fileName.find("%s"), 2, name);
-        FoundFile found;
+        core::FoundFile found;
         if (!state->storage->locateModule(fileName, found)) continue;
         PyObject* code = ModuleCode(state, found);
         executed = found.isSource && PyErr_Occurred() != nullptr;
         if (code) {
-            if (found.isSource) fileName = ScriptSourceName(fileName);
-            PyObject* path = Latin1Text(fileName.data(), static_cast<Py_ssize_t>(fileName.size()));
+            if (found.isSource) fileName = core::ScriptSourceName(fileName);
+            PyObject* path = core::Latin1Text(fileName.data(), static_cast<Py_ssize_t>(fileName.size()));
             if (path && PySet_Add(state->gameModules, nameObject) == 0) {
                 executed = true;
                 module = PyImport_ExecCodeModuleObject(nameObject, code, path, nullptr);
@@ -162,14 +162,14 @@ PyObject* CustomImport(PyObject* self, PyObject* args, PyObject* kwargs) {
     PyObject* locals = nullptr;
     PyObject* fromlist = nullptr;
     PyObject* level = nullptr;
-    if (!ParseScriptArgs(args, kwargs, "s|OOOO:custom import", keywords, {&name, &globals, &locals, &fromlist, &level}))
+    if (!core::ParseScriptArgs(args, kwargs, "s|OOOO:custom import", keywords, {&name, &globals, &locals, &fromlist, &level}))
         return nullptr;
     ImporterState* state = StateOf(self);
 
     // The interpreter's library imports for itself, packages and from-lists included.
     if (IsLibraryCaller(state, globals)) return PyObject_Call(state->interpreterImport, args, kwargs);
 
-    PyObject* nameObject = Latin1Text(name.data(), static_cast<Py_ssize_t>(name.size()));
+    PyObject* nameObject = core::Latin1Text(name.data(), static_cast<Py_ssize_t>(name.size()));
     if (!nameObject) return nullptr;
     PyObject* modules = PyImport_GetModuleDict();  // borrowed
     PyObject* loaded = PyDict_GetItemWithError(modules, nameObject);
@@ -216,7 +216,7 @@ PyModuleDef kImporterModule = {
 
 }  // namespace
 
-bool InstallCustomImport(Storage& storage) {
+bool InstallCustomImport(core::Storage& storage) {
     PyObject* importer = PyModule_Create(&kImporterModule);
     if (!importer) return false;
     ImporterState* state = StateOf(importer);

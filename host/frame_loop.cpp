@@ -21,7 +21,7 @@ void FrameStep(AppHost& host, FrameScripts& scripts, std::int32_t elapsed) {
     // The random state is the cheap trace of what the scripts did in the frame.
     if (host.journal) {
         host.journal->confirm(
-            RecordEntry{RecordKind::FrameEnd,
+            core::RecordEntry{core::RecordKind::FrameEnd,
                         {host.randomState, window.frameClock, static_cast<std::uint32_t>(window.elapsed)},
                         {}});
     }

@@ -18,8 +18,8 @@ class InputJournal {
 public:
     virtual ~InputJournal() = default;
     // `question` holds the kind and the question's values; `live` asks the platform.
-    virtual RecordEntry answer(const RecordEntry& question, const std::function<RecordEntry()>& live) = 0;
-    virtual void confirm(const RecordEntry& fact) = 0;
+    virtual core::RecordEntry answer(const core::RecordEntry& question, const std::function<core::RecordEntry()>& live) = 0;
+    virtual void confirm(const core::RecordEntry& fact) = 0;
     virtual bool replaying() const = 0;
     // The process is done: the recording is closed, or the replay checks that nothing is left.
     // False when the recording could not be written completely.
@@ -40,15 +40,15 @@ public:
     // Takes the file over; writes the header at once.
     explicit RecordingJournal(std::FILE* file);
     ~RecordingJournal() override;
-    RecordEntry answer(const RecordEntry& question, const std::function<RecordEntry()>& live) override;
-    void confirm(const RecordEntry& fact) override;
+    core::RecordEntry answer(const core::RecordEntry& question, const std::function<core::RecordEntry()>& live) override;
+    void confirm(const core::RecordEntry& fact) override;
     bool replaying() const override { return false; }
     bool finish() override;
     // False once a write failed.
     bool healthy() const { return healthy_; }
 
 private:
-    void write(const RecordEntry& entry);
+    void write(const core::RecordEntry& entry);
 
     std::FILE* file_;
     bool healthy_ = true;
@@ -63,18 +63,18 @@ class ReplayJournal final : public InputJournal {
 public:
     using DivergenceHandler = std::function<void(const std::string& message)>;
     using Pacer = std::function<void(std::uint32_t recordedMs)>;
-    ReplayJournal(std::vector<RecordEntry> entries, DivergenceHandler diverged, Pacer pace = nullptr);
-    RecordEntry answer(const RecordEntry& question, const std::function<RecordEntry()>& live) override;
-    void confirm(const RecordEntry& fact) override;
+    ReplayJournal(std::vector<core::RecordEntry> entries, DivergenceHandler diverged, Pacer pace = nullptr);
+    core::RecordEntry answer(const core::RecordEntry& question, const std::function<core::RecordEntry()>& live) override;
+    void confirm(const core::RecordEntry& fact) override;
     bool replaying() const override { return true; }
     bool finish() override;
 
 private:
-    const RecordEntry& take(const RecordEntry& asked);
+    const core::RecordEntry& take(const core::RecordEntry& asked);
     [[noreturn]] void diverge(const std::string& why);
     std::string where() const;
 
-    std::vector<RecordEntry> entries_;
+    std::vector<core::RecordEntry> entries_;
     std::size_t next_ = 0;
     std::uint32_t run_ = 0;
     std::uint32_t frame_ = 0;  // frames completed in the current run

@@ -32,9 +32,9 @@ constexpr std::uint32_t kSoundOutputRate = 22050;
 void StartSound(AppHost& host) {
     const auto& soundSettings = host.settings.sound;
     host.soundEngine.start(host.window.window->nativeHandle(), kSoundOutputRate,
-                           (soundSettings[kSoundFlagsOffset] & kSoundFlagDirectSound) != 0);
-    host.soundEngine.setVolumeLevel(sound::VolTypeSnd, soundSettings[kSoundEffectsVolumeOffset]);
-    host.soundEngine.setVolumeLevel(sound::VolTypeMus, soundSettings[kSoundMusicVolumeOffset]);
+                           (soundSettings[core::kSoundFlagsOffset] & core::kSoundFlagDirectSound) != 0);
+    host.soundEngine.setVolumeLevel(sound::VolTypeSnd, soundSettings[core::kSoundEffectsVolumeOffset]);
+    host.soundEngine.setVolumeLevel(sound::VolTypeMus, soundSettings[core::kSoundMusicVolumeOffset]);
     host.window.focusPause = [&engine = host.soundEngine](bool paused) { engine.focusPause(paused); };
 }
 

@@ -10,8 +10,8 @@ using platform::JoystickCaps;
 using platform::JoystickPosition;
 using platform::WindowMessage;
 
-RecordEntry Entry(RecordKind kind, std::vector<std::uint64_t> numbers = {}, std::vector<std::string> texts = {}) {
-    return RecordEntry{kind, std::move(numbers), std::move(texts)};
+core::RecordEntry Entry(core::RecordKind kind, std::vector<std::uint64_t> numbers = {}, std::vector<std::string> texts = {}) {
+    return core::RecordEntry{kind, std::move(numbers), std::move(texts)};
 }
 
 std::uint64_t Word(std::int32_t value) { return static_cast<std::uint32_t>(value); }
@@ -22,14 +22,14 @@ std::string FileName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-RecordEntry MessageEntry(const std::optional<WindowMessage>& message) {
-    if (!message) return Entry(RecordKind::NoMessage);
-    return Entry(RecordKind::Message, {static_cast<std::uint64_t>(message->kind), message->key, message->wasDown,
+core::RecordEntry MessageEntry(const std::optional<WindowMessage>& message) {
+    if (!message) return Entry(core::RecordKind::NoMessage);
+    return Entry(core::RecordKind::Message, {static_cast<std::uint64_t>(message->kind), message->key, message->wasDown,
                                        Word(message->x), Word(message->y), Word(message->button), message->minimized});
 }
 
-std::optional<WindowMessage> MessageOf(const RecordEntry& entry) {
-    if (entry.kind == RecordKind::NoMessage) return std::nullopt;
+std::optional<WindowMessage> MessageOf(const core::RecordEntry& entry) {
+    if (entry.kind == core::RecordKind::NoMessage) return std::nullopt;
     WindowMessage message;
     message.kind = static_cast<platform::MessageKind>(entry.numbers[0]);
     message.key = static_cast<std::uint8_t>(entry.numbers[1]);
@@ -52,10 +52,10 @@ public:
         : inner_(std::move(inner)), journal_(journal) {}
 
     std::optional<JoystickPosition> position() override {
-        const RecordEntry entry = journal_.answer(Entry(RecordKind::JoystickPosition), [this] {
+        const core::RecordEntry entry = journal_.answer(Entry(core::RecordKind::JoystickPosition), [this] {
             const auto live = inner_ ? inner_->position() : std::nullopt;
-            if (!live) return Entry(RecordKind::JoystickPosition, {0, 0, 0, 0, 0});
-            return Entry(RecordKind::JoystickPosition, {1, live->x, live->y, live->z, live->buttons});
+            if (!live) return Entry(core::RecordKind::JoystickPosition, {0, 0, 0, 0, 0});
+            return Entry(core::RecordKind::JoystickPosition, {1, live->x, live->y, live->z, live->buttons});
         });
         if (entry.numbers[0] == 0) return std::nullopt;
         return JoystickPosition{static_cast<std::uint32_t>(entry.numbers[1]), static_cast<std::uint32_t>(entry.numbers[2]),
@@ -63,9 +63,9 @@ public:
     }
 
     JoystickCaps caps() override {
-        const RecordEntry entry = journal_.answer(Entry(RecordKind::JoystickCaps), [this] {
+        const core::RecordEntry entry = journal_.answer(Entry(core::RecordKind::JoystickCaps), [this] {
             const JoystickCaps live = inner_ ? inner_->caps() : JoystickCaps{};
-            return Entry(RecordKind::JoystickCaps, {live.xMin, live.xMax, live.yMin, live.yMax, live.zMin, live.zMax});
+            return Entry(core::RecordKind::JoystickCaps, {live.xMin, live.xMax, live.yMin, live.yMax, live.zMin, live.zMax});
         });
         auto at = [&entry](std::size_t i) { return static_cast<std::uint32_t>(entry.numbers[i]); };
         return JoystickCaps{at(0), at(1), at(2), at(3), at(4), at(5)};
@@ -88,8 +88,8 @@ public:
             while (inner_->nextMessage()) {
             }
         }
-        const RecordEntry entry =
-            journal_.answer(Entry(RecordKind::Message), [this] { return MessageEntry(inner_->nextMessage()); });
+        const core::RecordEntry entry =
+            journal_.answer(Entry(core::RecordKind::Message), [this] { return MessageEntry(inner_->nextMessage()); });
         return MessageOf(entry);
     }
 
@@ -99,11 +99,11 @@ public:
     }
 
     void cursorPosition(std::int32_t& x, std::int32_t& y) override {
-        const RecordEntry entry = journal_.answer(Entry(RecordKind::Cursor), [this] {
+        const core::RecordEntry entry = journal_.answer(Entry(core::RecordKind::Cursor), [this] {
             std::int32_t liveX = 0;
             std::int32_t liveY = 0;
             inner_->cursorPosition(liveX, liveY);
-            return Entry(RecordKind::Cursor, {Word(liveX), Word(liveY)});
+            return Entry(core::RecordKind::Cursor, {Word(liveX), Word(liveY)});
         });
         x = Signed(entry.numbers[0]);
         y = Signed(entry.numbers[1]);
@@ -117,22 +117,22 @@ public:
     }
 
     bool mousePresent() override {
-        return journal_.answer(Entry(RecordKind::MousePresent), [this] {
-            return Entry(RecordKind::MousePresent, {inner_->mousePresent()});
+        return journal_.answer(Entry(core::RecordKind::MousePresent), [this] {
+            return Entry(core::RecordKind::MousePresent, {inner_->mousePresent()});
         }).numbers[0] != 0;
     }
 
     bool capsLockOn() override {
-        return journal_.answer(Entry(RecordKind::CapsLock), [this] {
-            return Entry(RecordKind::CapsLock, {inner_->capsLockOn()});
+        return journal_.answer(Entry(core::RecordKind::CapsLock), [this] {
+            return Entry(core::RecordKind::CapsLock, {inner_->capsLockOn()});
         }).numbers[0] != 0;
     }
 
     std::optional<std::uint8_t> layoutCharacter(std::uint8_t virtualKey, bool shift, bool altGr) override {
-        const RecordEntry entry =
-            journal_.answer(Entry(RecordKind::LayoutCharacter, {virtualKey, shift, altGr}), [&] {
+        const core::RecordEntry entry =
+            journal_.answer(Entry(core::RecordKind::LayoutCharacter, {virtualKey, shift, altGr}), [&] {
                 const auto live = inner_->layoutCharacter(virtualKey, shift, altGr);
-                return Entry(RecordKind::LayoutCharacter, {virtualKey, shift, altGr, live.has_value(), live.value_or(0)});
+                return Entry(core::RecordKind::LayoutCharacter, {virtualKey, shift, altGr, live.has_value(), live.value_or(0)});
             });
         if (entry.numbers[3] == 0) return std::nullopt;
         return static_cast<std::uint8_t>(entry.numbers[4]);
@@ -160,23 +160,23 @@ public:
     // The real window in both cases: a replay draws too. Both processes must have had one.
     std::unique_ptr<platform::GameWindow> createWindow(bool fullScreen) override {
         std::unique_ptr<platform::GameWindow> window = inner_.createWindow(fullScreen);
-        journal_.confirm(Entry(RecordKind::WindowCreated, {window != nullptr}));
+        journal_.confirm(Entry(core::RecordKind::WindowCreated, {window != nullptr}));
         if (!window || !journal_.active()) return window;
         return std::make_unique<JournalGameWindow>(std::move(window), journal_);
     }
 
     unsigned joystickCount() override {
-        return static_cast<unsigned>(journal_.answer(Entry(RecordKind::JoystickCount), [this] {
-            return Entry(RecordKind::JoystickCount, {inner_.joystickCount()});
+        return static_cast<unsigned>(journal_.answer(Entry(core::RecordKind::JoystickCount), [this] {
+            return Entry(core::RecordKind::JoystickCount, {inner_.joystickCount()});
         }).numbers[0]);
     }
 
     std::unique_ptr<platform::Joystick> openJoystick(unsigned device) override {
         if (!journal_.active()) return inner_.openJoystick(device);
         std::unique_ptr<platform::Joystick> live;
-        const RecordEntry entry = journal_.answer(Entry(RecordKind::JoystickOpen, {device}), [&] {
+        const core::RecordEntry entry = journal_.answer(Entry(core::RecordKind::JoystickOpen, {device}), [&] {
             live = inner_.openJoystick(device);
-            return Entry(RecordKind::JoystickOpen, {device, live != nullptr});
+            return Entry(core::RecordKind::JoystickOpen, {device, live != nullptr});
         });
         if (entry.numbers[1] == 0) return nullptr;
         return std::make_unique<JournalJoystick>(std::move(live), journal_);
@@ -204,16 +204,16 @@ public:
         : inner_(inner), root_(root), journal_(journal) {}
 
     bool createKey(const std::string& key) override {
-        return journal_.answer(Entry(RecordKind::RegistryCreateKey, {rootNumber()}, {key}), [&] {
-            return Entry(RecordKind::RegistryCreateKey, {rootNumber(), live().createKey(key)}, {key});
+        return journal_.answer(Entry(core::RecordKind::RegistryCreateKey, {rootNumber()}, {key}), [&] {
+            return Entry(core::RecordKind::RegistryCreateKey, {rootNumber(), live().createKey(key)}, {key});
         }).numbers[1] != 0;
     }
 
     std::optional<platform::RegistryValue> query(const std::string& key, const std::string& name) override {
-        const RecordEntry entry = journal_.answer(Entry(RecordKind::RegistryQuery, {rootNumber()}, {key, name}), [&] {
+        const core::RecordEntry entry = journal_.answer(Entry(core::RecordKind::RegistryQuery, {rootNumber()}, {key, name}), [&] {
             const auto value = live().query(key, name);
-            if (!value) return Entry(RecordKind::RegistryQuery, {rootNumber(), 0, 0}, {key, name, ""});
-            return Entry(RecordKind::RegistryQuery, {rootNumber(), 1, static_cast<std::uint32_t>(value->type)},
+            if (!value) return Entry(core::RecordKind::RegistryQuery, {rootNumber(), 0, 0}, {key, name, ""});
+            return Entry(core::RecordKind::RegistryQuery, {rootNumber(), 1, static_cast<std::uint32_t>(value->type)},
                          {key, name, BytesText(value->bytes)});
         });
         if (entry.numbers[1] == 0) return std::nullopt;
@@ -225,8 +225,8 @@ public:
     bool set(const std::string& key, const std::string& name, const platform::RegistryValue& value) override {
         const std::vector<std::uint64_t> question{rootNumber(), static_cast<std::uint32_t>(value.type)};
         const std::vector<std::string> texts{key, name, BytesText(value.bytes)};
-        return journal_.answer(Entry(RecordKind::RegistrySet, question, texts), [&] {
-            return Entry(RecordKind::RegistrySet, {question[0], question[1], live().set(key, name, value)}, texts);
+        return journal_.answer(Entry(core::RecordKind::RegistrySet, question, texts), [&] {
+            return Entry(core::RecordKind::RegistrySet, {question[0], question[1], live().set(key, name, value)}, texts);
         }).numbers[2] != 0;
     }
 
@@ -252,7 +252,7 @@ JournalPlatform::~JournalPlatform() = default;
 std::unique_ptr<platform::MappedRegion> JournalPlatform::mapFile(const std::string& path) {
     std::unique_ptr<platform::MappedRegion> region = inner_.mapFile(path);
     const std::span<const std::uint8_t> bytes = region ? region->bytes() : std::span<const std::uint8_t>{};
-    journal_.confirm(Entry(RecordKind::Archive, {region != nullptr, bytes.size(), ContentChecksum(bytes)},
+    journal_.confirm(Entry(core::RecordKind::Archive, {region != nullptr, bytes.size(), core::ContentChecksum(bytes)},
                            {FileName(path)}));
     return region;
 }
@@ -263,26 +263,26 @@ platform::Registry& JournalPlatform::registry(platform::RegistryRoot root) {
 }
 
 std::uint32_t JournalPlatform::clockMs() {
-    return static_cast<std::uint32_t>(journal_.answer(Entry(RecordKind::Clock), [this] {
-        return Entry(RecordKind::Clock, {inner_.clockMs()});
+    return static_cast<std::uint32_t>(journal_.answer(Entry(core::RecordKind::Clock), [this] {
+        return Entry(core::RecordKind::Clock, {inner_.clockMs()});
     }).numbers[0]);
 }
 
 std::string JournalPlatform::userName() {
-    return journal_.answer(Entry(RecordKind::UserName), [this] {
-        return Entry(RecordKind::UserName, {}, {inner_.userName()});
+    return journal_.answer(Entry(core::RecordKind::UserName), [this] {
+        return Entry(core::RecordKind::UserName, {}, {inner_.userName()});
     }).texts[0];
 }
 
 std::uint64_t JournalPlatform::performanceCounter() {
-    return journal_.answer(Entry(RecordKind::Counter), [this] {
-        return Entry(RecordKind::Counter, {inner_.performanceCounter()});
+    return journal_.answer(Entry(core::RecordKind::Counter), [this] {
+        return Entry(core::RecordKind::Counter, {inner_.performanceCounter()});
     }).numbers[0];
 }
 
 std::uint64_t JournalPlatform::performanceFrequency() {
-    return journal_.answer(Entry(RecordKind::CounterFrequency), [this] {
-        return Entry(RecordKind::CounterFrequency, {inner_.performanceFrequency()});
+    return journal_.answer(Entry(core::RecordKind::CounterFrequency), [this] {
+        return Entry(core::RecordKind::CounterFrequency, {inner_.performanceFrequency()});
     }).numbers[0];
 }
 

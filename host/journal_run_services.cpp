@@ -20,7 +20,7 @@ void Take(Record& record, const std::string& text) {
 }  // namespace
 
 void JournalRunServices::performRun(AppHost& host) {
-    journal_.confirm(RecordEntry{RecordKind::RunStart, {++runs_}, {}});
+    journal_.confirm(core::RecordEntry{core::RecordKind::RunStart, {++runs_}, {}});
     inner_.performRun(host);
 }
 
@@ -31,8 +31,8 @@ void JournalRunServices::showConfigDialog(AppHost& host) {
         journal_.pause(false);
     }
     SettingsRecords& settings = host.settings;
-    const RecordEntry entry = journal_.answer(RecordEntry{RecordKind::DialogSettings, {}, {}}, [&settings] {
-        return RecordEntry{RecordKind::DialogSettings, {}, {Text(settings.game), Text(settings.sound), Text(settings.graphics)}};
+    const core::RecordEntry entry = journal_.answer(core::RecordEntry{core::RecordKind::DialogSettings, {}, {}}, [&settings] {
+        return core::RecordEntry{core::RecordKind::DialogSettings, {}, {Text(settings.game), Text(settings.sound), Text(settings.graphics)}};
     });
     Take(settings.game, entry.texts[0]);
     Take(settings.sound, entry.texts[1]);
@@ -40,9 +40,9 @@ void JournalRunServices::showConfigDialog(AppHost& host) {
 }
 
 std::optional<std::string> JournalRunServices::restoreOtherInstance() {
-    const RecordEntry entry = journal_.answer(RecordEntry{RecordKind::OtherInstance, {}, {}}, [this] {
+    const core::RecordEntry entry = journal_.answer(core::RecordEntry{core::RecordKind::OtherInstance, {}, {}}, [this] {
         const std::optional<std::string> user = inner_.restoreOtherInstance();
-        return RecordEntry{RecordKind::OtherInstance, {user.has_value()}, {user.value_or("")}};
+        return core::RecordEntry{core::RecordKind::OtherInstance, {user.has_value()}, {user.value_or("")}};
     });
     if (entry.numbers[0] == 0) return std::nullopt;
     return entry.texts[0];

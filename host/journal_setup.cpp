@@ -58,8 +58,8 @@ JournalChoice Replay(const char* path, ReplayJournal::DivergenceHandler diverged
     std::vector<std::uint8_t> bytes;
     std::string error;
     if (!ReadWholeFile(path, bytes, error)) return {nullptr, error};
-    std::vector<RecordEntry> entries;
-    if (!ParseRecord(bytes, entries, error)) return {nullptr, std::string("cannot replay ") + path + ": " + error};
+    std::vector<core::RecordEntry> entries;
+    if (!core::ParseRecord(bytes, entries, error)) return {nullptr, std::string("cannot replay ") + path + ": " + error};
     return {std::make_unique<ReplayJournal>(std::move(entries), std::move(diverged), RecordedTimePacer{}), {}};
 }
 

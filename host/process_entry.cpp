@@ -11,12 +11,12 @@ namespace {
 // The quiet ends keep their exit status; one line tells a person which one it was.
 void ReportMountFailure(AppHost& host) {
     const std::string& gameFolder = host.storage.gameFolder();
-    if (!gameFolder.empty() && !host.storage.archives().isOpen(ArchiveSet::kRequiredSlot)) {
-        std::fprintf(stderr, "brightmine: %s=%s is no readable folder: nothing to run\n", Storage::kGameFolderVariable,
+    if (!gameFolder.empty() && !host.storage.archives().isOpen(core::ArchiveSet::kRequiredSlot)) {
+        std::fprintf(stderr, "brightmine: %s=%s is no readable folder: nothing to run\n", core::Storage::kGameFolderVariable,
                      gameFolder.c_str());
-    } else if (!host.storage.archives().isOpen(ArchiveSet::kRequiredSlot)) {
+    } else if (!host.storage.archives().isOpen(core::ArchiveSet::kRequiredSlot)) {
         std::fprintf(stderr, "brightmine: no readable %s (nor a folder %s) in %s: nothing to run\n",
-                     ArchiveSet::kFileNames[ArchiveSet::kRequiredSlot], ArchiveSet::kFolderNames[ArchiveSet::kRequiredSlot],
+                     core::ArchiveSet::kFileNames[core::ArchiveSet::kRequiredSlot], core::ArchiveSet::kFolderNames[core::ArchiveSet::kRequiredSlot],
                      host.platform.executableDir().c_str());
     } else {
         std::fputs("brightmine: no strings.bin with English texts in the archives: nothing to run\n", stderr);
@@ -24,11 +24,11 @@ void ReportMountFailure(AppHost& host) {
 }
 
 // A folder in an archive's place changes what runs, so the person running the host is told.
-void ReportFolders(const ArchiveSet& archives) {
-    for (std::size_t i = 0; i < ArchiveSet::kFileNames.size(); ++i) {
-        if (const auto* folder = dynamic_cast<const StorageFolder*>(archives.slot(i))) {
+void ReportFolders(const core::ArchiveSet& archives) {
+    for (std::size_t i = 0; i < core::ArchiveSet::kFileNames.size(); ++i) {
+        if (const auto* folder = dynamic_cast<const core::StorageFolder*>(archives.slot(i))) {
             std::fprintf(stderr, "brightmine: the folder %s stands in for %s\n", folder->location().c_str(),
-                         ArchiveSet::kFileNames[i]);
+                         core::ArchiveSet::kFileNames[i]);
         }
     }
 }

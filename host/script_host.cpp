@@ -59,7 +59,7 @@ void StartIsolatedInterpreter(const std::string& libraryCacheFolder, bool fixedH
     if (PyStatus_Exception(status)) Py_ExitStatusException(status);
 }
 
-void ScriptHost::start(Storage& storage, const std::string& libraryCacheFolder, bool fixedHashes) {
+void ScriptHost::start(core::Storage& storage, const std::string& libraryCacheFolder, bool fixedHashes) {
     StartIsolatedInterpreter(libraryCacheFolder, fixedHashes);
     running_ = true;
     if (!InstallCustomImport(storage)) PyErr_Print();

@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
-namespace bm::host {
-
+namespace bm::core {
 class Storage;
+}
+
+namespace bm::host {
 
 // The embedded interpreter of one run: started with the host's settings and the archive
 // importer, given the host's modules, and finalized at the end of the run.
@@ -21,7 +23,7 @@ public:
     // The interpreter keeps its own library's compiled modules below `libraryCacheFolder`
     // (nothing is written when it is empty). With `fixedHashes` the string hashes are not
     // randomized, so that sets and dicts iterate alike in a recorded and a replayed process.
-    void start(Storage& storage, const std::string& libraryCacheFolder, bool fixedHashes = false);
+    void start(core::Storage& storage, const std::string& libraryCacheFolder, bool fixedHashes = false);
     bool running() const { return running_; }
     // Registers a host module under `name` in sys.modules and keeps a reference for the run.
     // Takes over the reference; a null module (its creation failed) is reported and skipped.

@@ -18,23 +18,23 @@ inline constexpr const char* kScoreValueName = "Score";
 // then the scrambled record.
 inline constexpr std::size_t kScoreBlobSize = 4 + kScoreRecordSize;
 
-inline constexpr GameSettings kDefaultGameSettings = {
+inline constexpr core::GameSettings kDefaultGameSettings = {
     0, 0, 0, 0,          // joystick device 0
     37, 39, 38, 40, 32,  // VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_SPACE
     0, 1, 2, 3, 4,       // joystick inputs
     0,                   // joystick off
 };
-inline constexpr SoundSettings kDefaultSoundSettings = {
-    kSoundVolumeFull, kSoundVolumeFull, kSoundFlagDirectSound};
-inline constexpr GraphicsSettings kDefaultGraphicsSettings = {
-    32, kGraphicsFlagFullScreen | kGraphicsFlagAccel3D | kGraphicsFlagLighting};
+inline constexpr core::SoundSettings kDefaultSoundSettings = {
+    core::kSoundVolumeFull, core::kSoundVolumeFull, core::kSoundFlagDirectSound};
+inline constexpr core::GraphicsSettings kDefaultGraphicsSettings = {
+    32, core::kGraphicsFlagFullScreen | core::kGraphicsFlagAccel3D | core::kGraphicsFlagLighting};
 
 // The four settings records as the host keeps them in memory; a new one holds the defaults
 // with no last entered name.
 struct SettingsRecords {
-    GameSettings game = kDefaultGameSettings;
-    SoundSettings sound = kDefaultSoundSettings;
-    GraphicsSettings graphics = kDefaultGraphicsSettings;
+    core::GameSettings game = kDefaultGameSettings;
+    core::SoundSettings sound = kDefaultSoundSettings;
+    core::GraphicsSettings graphics = kDefaultGraphicsSettings;
     ScoreRecord score = ScoreRecord::Defaults();
 
     // The last entered name is the user name when it fits 7 characters, else empty.

@@ -11,18 +11,18 @@ namespace {
 constexpr std::uint32_t kGameSlotBudget = 2048;
 
 bool ChooseFullScreen(AppHost& host) {
-    auto& flags = host.settings.graphics[kGraphicsFlagsOffset];
-    if (flags & kGraphicsFlagFullScreen) return true;
+    auto& flags = host.settings.graphics[core::kGraphicsFlagsOffset];
+    if (flags & core::kGraphicsFlagFullScreen) return true;
     if (DesktopHoldsWindow(host.platform.windowSystem().desktopMode())) return false;
-    flags |= kGraphicsFlagFullScreen;  // saved with the settings
+    flags |= core::kGraphicsFlagFullScreen;  // saved with the settings
     return true;
 }
 
 void SetUpJoystickFromSettings(AppHost& host) {
     WindowHost& window = host.window;
     window.joystick = JoystickState{};
-    if ((host.settings.game[kGameFlagsOffset] & kGameFlagJoystick) == 0) return;
-    const std::uint32_t device = LoadLe32(&host.settings.game[kGameJoystickDeviceOffset]);
+    if ((host.settings.game[core::kGameFlagsOffset] & core::kGameFlagJoystick) == 0) return;
+    const std::uint32_t device = core::LoadLe32(&host.settings.game[core::kGameJoystickDeviceOffset]);
     platform::WindowSystem& windows = host.platform.windowSystem();
     if (device >= windows.joystickCount()) return;
     SetUpJoystick(window, windows.openJoystick(device), device);
@@ -57,10 +57,10 @@ bool OpenVideoDevice(AppHost& host) {
     graphics::VideoOpenRequest request;
     request.windows = &host.platform.windowSystem();
     request.window = host.window.window.get();
-    request.depth = graphics[kGraphicsDepthOffset];
-    request.fullScreen = (graphics[kGraphicsFlagsOffset] & kGraphicsFlagFullScreen) != 0;
+    request.depth = graphics[core::kGraphicsDepthOffset];
+    request.fullScreen = (graphics[core::kGraphicsFlagsOffset] & core::kGraphicsFlagFullScreen) != 0;
     request.budget = kGameSlotBudget;
-    request.allow3D = (graphics[kGraphicsFlagsOffset] & kGraphicsFlagAccel3D) != 0;
+    request.allow3D = (graphics[core::kGraphicsFlagsOffset] & core::kGraphicsFlagAccel3D) != 0;
     request.noDither = false;
     return host.video.open(request);
 }

@@ -49,7 +49,7 @@ private:
         }
     }
 
-    host::ByteReader file_;
+    core::ByteReader file_;
     std::set<std::uint32_t> visited_;
 };
 
@@ -57,7 +57,7 @@ private:
 
 std::vector<ListedFile> ListArchive(std::span<const std::uint8_t> archive) {
     Walker walker(archive);
-    if (auto root = host::ByteReader(archive).u32(8)) walker.walk(*root, "");
+    if (auto root = core::ByteReader(archive).u32(8)) walker.walk(*root, "");
     return std::move(walker.files);
 }
 

@@ -89,7 +89,7 @@ private:
     }
 
     static std::uint32_t HashOf(const std::string& name) {
-        return host::ArchiveNameHash({reinterpret_cast<const std::uint8_t*>(name.data()), name.size()});
+        return core::ArchiveNameHash({reinterpret_cast<const std::uint8_t*>(name.data()), name.size()});
     }
 
     // Header, bucket table and records first; the contents of files and sub-folders follow, and

@@ -102,8 +102,8 @@ int Pack(const std::vector<std::string>& args) {
     return 0;
 }
 
-bm::host::StorageArchive OpenArchive(const std::string& path) {
-    bm::host::StorageArchive archive;
+bm::core::StorageArchive OpenArchive(const std::string& path) {
+    bm::core::StorageArchive archive;
     if (!archive.open(bm::platform::MapFileReadOnly(path))) throw std::runtime_error(path + " is not a storage archive");
     return archive;
 }
@@ -118,7 +118,7 @@ int List(const std::vector<std::string>& args) {
 int Extract(const std::vector<std::string>& args) {
     if (args.size() != 2 && args.size() != 3) throw std::invalid_argument("extract needs ARCHIVE.stg and PATH");
     auto archive = OpenArchive(args[0]);
-    bm::host::StorageFile file;
+    bm::core::StorageFile file;
     if (!archive.find(args[1], file)) {
         std::cerr << "stgtool: " << args[1] << ": not found\n";
         return 1;
@@ -144,24 +144,24 @@ int Lookup(const std::vector<std::string>& args) {
             throw std::invalid_argument("unknown argument " + args[i]);
         }
     }
-    const char* gameFolder = std::getenv(bm::host::Storage::kGameFolderVariable);
-    bm::host::ArchiveSet archives;
+    const char* gameFolder = std::getenv(bm::core::Storage::kGameFolderVariable);
+    bm::core::ArchiveSet archives;
     if (!archives.mount(args[0] + "/", bm::platform::MapFileReadOnly, bm::platform::OpenFolderTree,
                         gameFolder ? gameFolder : "")) {
         throw std::runtime_error(args[0] + " holds no valid Brightmine.stg (nor a folder Brightmine)");
     }
-    bm::host::FoundFile found;
+    bm::core::FoundFile found;
     if (!archives.locate(args[1], language, false, found)) {
         std::cout << "not found\n";
         return 1;
     }
-    for (std::size_t slot = 0; slot < bm::host::ArchiveSet::kFileNames.size(); ++slot) {
+    for (std::size_t slot = 0; slot < bm::core::ArchiveSet::kFileNames.size(); ++slot) {
         if (found.file.root != archives.slot(slot)) continue;
-        if (const auto* archive = dynamic_cast<const bm::host::StorageArchive*>(archives.slot(slot))) {
-            std::cout << bm::host::ArchiveSet::kFileNames[slot] << '\t' << found.file.size << " bytes at offset "
+        if (const auto* archive = dynamic_cast<const bm::core::StorageArchive*>(archives.slot(slot))) {
+            std::cout << bm::core::ArchiveSet::kFileNames[slot] << '\t' << found.file.size << " bytes at offset "
                       << found.file.data - archive->bytes().data() << '\n';
         } else {
-            const auto* folder = static_cast<const bm::host::StorageFolder*>(archives.slot(slot));
+            const auto* folder = static_cast<const bm::core::StorageFolder*>(archives.slot(slot));
             std::cout << folder->location() << '\t' << found.file.size << " bytes: " << found.storedPath << '\n';
         }
     }

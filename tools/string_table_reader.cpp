@@ -11,7 +11,7 @@ ByteString Copy(std::span<const std::uint8_t> bytes) { return {bytes.begin(), by
 }  // namespace
 
 StringTableSource ReadStringTable(std::span<const std::uint8_t> bytes) {
-    gamelib::StringTable table;
+    core::StringTable table;
     if (!table.load(bytes, {})) throw StringTableError("not a valid string table");
     StringTableSource source;
     for (std::uint32_t number = 0; number < table.keyCount(); ++number) {

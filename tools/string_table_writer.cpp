@@ -12,7 +12,7 @@ namespace bm::tools {
 
 namespace {
 
-using gamelib::StringTable;
+using core::StringTable;
 
 constexpr std::size_t kMaxLanguageName = StringTable::kLanguageRecordSize - 1;
 // Not read by the host; names the file for people looking at its bytes.
@@ -49,10 +49,10 @@ std::vector<std::size_t> KeyIndexOrder(const std::vector<ByteString>& keys) {
     std::vector<std::size_t> order(keys.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return gamelib::CompareKeys(View(keys[a]), View(keys[b])) < 0;
+        return core::CompareKeys(View(keys[a]), View(keys[b])) < 0;
     });
     for (std::size_t i = 1; i < order.size(); ++i) {
-        if (gamelib::CompareKeys(View(keys[order[i - 1]]), View(keys[order[i]])) == 0) {
+        if (core::CompareKeys(View(keys[order[i - 1]]), View(keys[order[i]])) == 0) {
             throw StringTableError("duplicate key \"" + Printable(keys[order[i]]) + "\" (keys ignore case)");
         }
     }
@@ -74,7 +74,7 @@ void CheckLanguages(const StringTableSource& source) {
                                    " texts for " + std::to_string(source.keys.size()) + " keys");
         }
         for (std::size_t j = 0; j < i; ++j) {
-            if (gamelib::CompareKeys(View(source.languages[j].name), View(language.name)) == 0) {
+            if (core::CompareKeys(View(source.languages[j].name), View(language.name)) == 0) {
                 throw StringTableError("duplicate language name \"" + name + "\" (names ignore case)");
             }
         }

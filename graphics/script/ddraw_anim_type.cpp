@@ -27,7 +27,7 @@ bool IndexOf(PyObject* key, std::int32_t& index) {
         PyErr_SetString(PyExc_ValueError, "");
         return false;
     }
-    return host::ArgLong32(key, "anim index", 1, index);
+    return core::ArgLong32(key, "anim index", 1, index);
 }
 
 PyObject* AnimSubscript(PyObject* self, PyObject* key) {

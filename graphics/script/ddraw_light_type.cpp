@@ -29,7 +29,7 @@ void LightDealloc(PyObject* self) {
 PyObject* AddTime(PyObject* self, PyObject* args) {
     std::uint32_t duration = 0;
     LightParameters light;
-    if (!host::ParseScriptArgs(args, "lllbbff|ffff:light add time",
+    if (!core::ParseScriptArgs(args, "lllbbff|ffff:light add time",
                                {&duration, &light.start, &light.end, &light.width, &light.height, &light.x, &light.y,
                                 &light.vx, &light.vy, &light.ax, &light.ay}))
         return nullptr;
@@ -43,7 +43,7 @@ PyObject* AddFTime(PyObject* self, PyObject* args) {
     LightParameters light;
     std::int16_t offTime = 0;
     std::int16_t onTime = 0;
-    if (!host::ParseScriptArgs(args, "lllbbhhff|ffff:light add time",
+    if (!core::ParseScriptArgs(args, "lllbbhhff|ffff:light add time",
                                {&duration, &light.start, &light.end, &light.width, &light.height, &offTime, &onTime,
                                 &light.x, &light.y, &light.vx, &light.vy, &light.ax, &light.ay}))
         return nullptr;
@@ -55,7 +55,7 @@ PyObject* AddFTime(PyObject* self, PyObject* args) {
 
 PyObject* Cycle(PyObject* self, PyObject* args) {
     std::int32_t dt = 0;
-    if (!host::ParseScriptArgs(args, "l:light cycle", {&dt})) return nullptr;
+    if (!core::ParseScriptArgs(args, "l:light cycle", {&dt})) return nullptr;
     LightsOf(self).cycle(dt);
     Py_RETURN_NONE;
 }
@@ -107,7 +107,7 @@ PyObject* NewLight(PyTypeObject* type) {
 }
 
 bool LightIsPresent(const DDrawState& state) {
-    return ((*state.graphicsSettings)[host::kGraphicsFlagsOffset] & host::kGraphicsFlagLighting) != 0 &&
+    return ((*state.graphicsSettings)[core::kGraphicsFlagsOffset] & core::kGraphicsFlagLighting) != 0 &&
            (state.video->flags() & kVideoAdditive) != 0;
 }
 

@@ -33,8 +33,8 @@ inline constexpr std::uint16_t kEmptyFrame = 65535;
 // The DDraw module's per-module state: the services it uses, which outlive it, and its types.
 struct DDrawState {
     VideoDevice* video;
-    const host::Storage* storage;
-    const host::GraphicsSettings* graphicsSettings;
+    const core::Storage* storage;
+    const core::GraphicsSettings* graphicsSettings;
     PyObject* pageType;
     PyObject* animType;
     PyObject* partsType;

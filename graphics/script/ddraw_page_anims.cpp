@@ -11,14 +11,14 @@ namespace {
 // The frame's number, or nothing with the lookup's own error set.
 std::optional<std::uint32_t> FindName(const Sequence& sequence, PyObject* item, const char* function, int position) {
     std::string name;
-    if (!host::ArgBytes(item, function, position, true, name)) return std::nullopt;
+    if (!core::ArgBytes(item, function, position, true, name)) return std::nullopt;
     return sequence.find(name);
 }
 
 PyObject* RaiseNamed(PyObject* type, const char* format, PyObject* item) {
     std::string name;
-    if (host::ArgBytes(item, "name", 1, true, name)) {
-        PyObject* shown = host::Latin1Text(name.data(), static_cast<Py_ssize_t>(name.size()));
+    if (core::ArgBytes(item, "name", 1, true, name)) {
+        PyObject* shown = core::Latin1Text(name.data(), static_cast<Py_ssize_t>(name.size()));
         if (shown) {
             PyErr_Format(type, format, shown);
             Py_DECREF(shown);
@@ -40,7 +40,7 @@ std::optional<FramePlacement> PlacementArgs(PyObject* self, PyObject* args) {
     std::uint32_t number = 0;
     std::int32_t x = 0;
     std::int32_t y = 0;
-    if (!host::ParseScriptArgs(args, "l|ll:anim dim", {&number, &x, &y})) return std::nullopt;
+    if (!core::ParseScriptArgs(args, "l|ll:anim dim", {&number, &x, &y})) return std::nullopt;
     const SeqFrame* frame = RequireFrame(*sequence, number);
     if (!frame) return std::nullopt;
     return SeqFramePlace(*frame, x, y);
@@ -54,7 +54,7 @@ PyObject* PageIsSeq(PyObject* self, PyObject*) { return PyBool_FromLong(SelfPage
 
 PyObject* PageAnimMake(PyObject* self, PyObject* args) {
     PyObject* list = nullptr;
-    if (!host::ParseScriptArgs(args, "O!:new anim", {host::TypedObject{&PyList_Type, &list}})) return nullptr;
+    if (!core::ParseScriptArgs(args, "O!:new anim", {core::TypedObject{&PyList_Type, &list}})) return nullptr;
     const Sequence* sequence = RequireSequence(self);
     PyTypeObject* animType = AnimTypeOf(self);
     if (!sequence || !animType) return nullptr;
@@ -65,7 +65,7 @@ PyObject* PageAnimMake(PyObject* self, PyObject* args) {
     for (Py_ssize_t i = 0; i < size; ++i) {
         PyObject* item = PyList_GET_ITEM(list, i);
         std::string name;
-        if (!host::ArgBytes(item, "new anim", 1, true, name)) break;
+        if (!core::ArgBytes(item, "new anim", 1, true, name)) break;
         if (name.empty()) {
             anim->frames[anim->count++] = kEmptyFrame;
             continue;
@@ -101,7 +101,7 @@ PyObject* PageAnimInfoGet(PyObject* self, PyObject* args) {
 
 PyObject* PageAnimIndGet(PyObject* self, PyObject* args) {
     std::string name;
-    if (!host::ParseScriptArgs(args, "s#:anim ind get", {&name})) return nullptr;
+    if (!core::ParseScriptArgs(args, "s#:anim ind get", {&name})) return nullptr;
     const Sequence* sequence = RequireSequence(self);
     if (!sequence) return nullptr;
     if (const auto number = sequence->find(name)) return PyLong_FromUnsignedLong(*number);
@@ -110,7 +110,7 @@ PyObject* PageAnimIndGet(PyObject* self, PyObject* args) {
 
 PyObject* PageAnimListGet(PyObject* self, PyObject* args) {
     PyObject* list = nullptr;
-    if (!host::ParseScriptArgs(args, "O!:AnimListGet", {host::TypedObject{&PyList_Type, &list}})) return nullptr;
+    if (!core::ParseScriptArgs(args, "O!:AnimListGet", {core::TypedObject{&PyList_Type, &list}})) return nullptr;
     const Sequence* sequence = RequireSequence(self);
     if (!sequence) return nullptr;
     const Py_ssize_t size = PyList_GET_SIZE(list);

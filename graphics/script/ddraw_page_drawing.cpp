@@ -23,7 +23,7 @@ PyObject* TileOut(PyObject* self, PyObject* args, const char* format, bool horiz
     std::uint8_t gap = 0;
     std::uint32_t transparent = 1;
     std::int32_t ignored[2] = {};
-    if (!host::ParseScriptArgs(args, format, {&frame, &a, &b, &c, &gap, &transparent, &ignored[0], &ignored[1]}))
+    if (!core::ParseScriptArgs(args, format, {&frame, &a, &b, &c, &gap, &transparent, &ignored[0], &ignored[1]}))
         return nullptr;
     const bool keyed = (transparent & 0xFF) != 0;
     if (horizontal)
@@ -40,7 +40,7 @@ PyObject* PageRectOut(PyObject* self, PyObject* const* args, Py_ssize_t count) {
     std::int32_t sx = 0;
     std::int32_t sy = 0;
     ClippedOptions o;
-    if (!host::ParseScriptArgs(args, count, "llllll|bllll:page rect out",
+    if (!core::ParseScriptArgs(args, count, "llllll|bllll:page rect out",
                                {&d.left, &d.top, &d.right, &d.bottom, &sx, &sy, &o.transparent, &o.clip.left,
                                 &o.clip.top, &o.clip.right, &o.clip.bottom}))
         return nullptr;
@@ -53,7 +53,7 @@ PyObject* PageRectOutFast(PyObject* self, PyObject* const* args, Py_ssize_t coun
     std::int32_t sx = 0;
     std::int32_t sy = 0;
     std::uint8_t transparent = 1;
-    if (!host::ParseScriptArgs(args, count, "llllll|b:page rect out fast",
+    if (!core::ParseScriptArgs(args, count, "llllll|b:page rect out fast",
                                {&d.left, &d.top, &d.right, &d.bottom, &sx, &sy, &transparent}))
         return nullptr;
     PageBlit(SelfPage(self), d, sx, sy, transparent != 0);
@@ -65,7 +65,7 @@ PyObject* PageAnimOut(PyObject* self, PyObject* const* args, Py_ssize_t count) {
     std::int32_t x = 0;
     std::int32_t y = 0;
     ClippedOptions o;
-    if (!host::ParseScriptArgs(args, count, "lll|bllll:AnimOut",
+    if (!core::ParseScriptArgs(args, count, "lll|bllll:AnimOut",
                                {&frame, &x, &y, &o.transparent, &o.clip.left, &o.clip.top, &o.clip.right,
                                 &o.clip.bottom}))
         return nullptr;
@@ -78,7 +78,7 @@ PyObject* PageAnimOutFast(PyObject* self, PyObject* const* args, Py_ssize_t coun
     std::int32_t x = 0;
     std::int32_t y = 0;
     std::uint8_t transparent = 1;
-    if (!host::ParseScriptArgs(args, count, "lll|b:SeqOut", {&frame, &x, &y, &transparent})) return nullptr;
+    if (!core::ParseScriptArgs(args, count, "lll|b:SeqOut", {&frame, &x, &y, &transparent})) return nullptr;
     if (frame < kEmptyFrame) DrawFrameClipped(SelfPage(self), frame, x, y, transparent != 0, kScreenRect);
     Py_RETURN_NONE;
 }
@@ -90,8 +90,8 @@ PyObject* PageAnimListOut(PyObject* self, PyObject* args) {
     std::int32_t x = 0;
     std::int32_t y = 0;
     ClippedOptions o;
-    if (!host::ParseScriptArgs(args, "O!ll|bllll:AnimListOut",
-                               {host::TypedObject{animType, &animObject}, &x, &y, &o.transparent, &o.clip.left,
+    if (!core::ParseScriptArgs(args, "O!ll|bllll:AnimListOut",
+                               {core::TypedObject{animType, &animObject}, &x, &y, &o.transparent, &o.clip.left,
                                 &o.clip.top, &o.clip.right, &o.clip.bottom}))
         return nullptr;
     const DDrawAnimObject& anim = *reinterpret_cast<DDrawAnimObject*>(animObject);
@@ -105,8 +105,8 @@ PyObject* PageAnimListOutEx(PyObject* self, PyObject* args) {
     std::int32_t x = 0;
     std::int32_t y = 0;
     ClippedOptions o;
-    if (!host::ParseScriptArgs(args, "O!ll|bllll:anim list out",
-                               {host::TypedObject{&PyList_Type, &list}, &x, &y, &o.transparent, &o.clip.left,
+    if (!core::ParseScriptArgs(args, "O!ll|bllll:anim list out",
+                               {core::TypedObject{&PyList_Type, &list}, &x, &y, &o.transparent, &o.clip.left,
                                 &o.clip.top, &o.clip.right, &o.clip.bottom}))
         return nullptr;
     const Py_ssize_t count = PyList_GET_SIZE(list);
@@ -120,7 +120,7 @@ PyObject* PageAnimListOutEx(PyObject* self, PyObject* args) {
         std::uint32_t frame = 0;
         std::int32_t dx = 0;
         std::int32_t dy = 0;
-        if (!host::ParseScriptArgs(item, "lll:anim list - get item", {&frame, &dx, &dy})) return nullptr;
+        if (!core::ParseScriptArgs(item, "lll:anim list - get item", {&frame, &dx, &dy})) return nullptr;
         DrawFrameClipped(SelfPage(self), frame, WrapAdd(x, dx), WrapAdd(y, dy), o.transparent != 0, o.clip);
     }
     Py_RETURN_NONE;

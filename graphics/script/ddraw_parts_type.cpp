@@ -48,7 +48,7 @@ PyObject* PartsNew(PyTypeObject* type, PyObject*, PyObject*) {
 int PartsInit(PyObject* self, PyObject* args, PyObject*) {
     std::int32_t left = 0, top = 0, right = 0, bottom = 0;
     std::int32_t capacity = 1000;
-    if (!host::ParseScriptArgs(args, "llll|l:__init__", {&left, &top, &right, &bottom, &capacity})) return -1;
+    if (!core::ParseScriptArgs(args, "llll|l:__init__", {&left, &top, &right, &bottom, &capacity})) return -1;
     SystemOf(self).reset(static_cast<float>(left), static_cast<float>(top), static_cast<float>(right),
                          static_cast<float>(bottom), capacity);
     return 0;
@@ -83,7 +83,7 @@ PyObject* Added(Particle* particle) {
 PyObject* AddFRect(PyObject* self, PyObject* args) {
     int width = 0, height = 0, colour = 0;
     ParticleMotion m;
-    if (!host::ParseScriptArgs(args, "iiiff|fffff:AddFRect",
+    if (!core::ParseScriptArgs(args, "iiiff|fffff:AddFRect",
                                {&width, &height, &colour, &m.x, &m.y, &m.sx, &m.sy, &m.ax, &m.ay, &m.air}))
         return nullptr;
     Particle* p = SystemOf(self).add(m, ParticleRect);
@@ -99,7 +99,7 @@ PyObject* AddFRectTime(PyObject* self, PyObject* args) {
     int width = 0, height = 0;
     std::uint32_t start = 0, end = 0, duration = 0;
     ParticleMotion m;
-    if (!host::ParseScriptArgs(args, "iilllff|fffff:AddFRectTime",
+    if (!core::ParseScriptArgs(args, "iilllff|fffff:AddFRectTime",
                                {&width, &height, &start, &end, &duration, &m.x, &m.y, &m.sx, &m.sy, &m.ax, &m.ay,
                                 &m.air}))
         return nullptr;
@@ -124,8 +124,8 @@ PyObject* AddAnimated(PyObject* self, PyObject* args, const char* format, Partic
     PyObject* anim = nullptr;
     std::uint32_t frameTime = 0;
     ParticleMotion m;
-    if (!host::ParseScriptArgs(args, format,
-                               {host::TypedObject{pageType, &page}, host::TypedObject{animType, &anim}, &frameTime, &m.x,
+    if (!core::ParseScriptArgs(args, format,
+                               {core::TypedObject{pageType, &page}, core::TypedObject{animType, &anim}, &frameTime, &m.x,
                                 &m.y, &m.sx, &m.sy, &m.ax, &m.ay, &m.air}))
         return nullptr;
     Particle* p = SystemOf(self).add(m, kind);
@@ -150,8 +150,8 @@ PyObject* AddText(PyObject* self, PyObject* args) {
     PyObject* page = nullptr;
     std::string text;
     ParticleMotion m;
-    if (!host::ParseScriptArgs(args, "O!s#ff|fffff:AddText",
-                               {host::TypedObject{pageType, &page}, &text, &m.x, &m.y, &m.sx, &m.sy, &m.ax, &m.ay,
+    if (!core::ParseScriptArgs(args, "O!s#ff|fffff:AddText",
+                               {core::TypedObject{pageType, &page}, &text, &m.x, &m.y, &m.sx, &m.sy, &m.ax, &m.ay,
                                 &m.air}))
         return nullptr;
     Particle* p = SystemOf(self).add(m, ParticleText);
@@ -173,8 +173,8 @@ PyObject* AddImg(PyObject* self, PyObject* args) {
     std::uint32_t frame = 0;
     std::uint32_t life = 0xFFFFFFFFu;
     ParticleMotion m;
-    if (!host::ParseScriptArgs(args, "O!lff|fffflf:AddImg",
-                               {host::TypedObject{pageType, &page}, &frame, &m.x, &m.y, &m.sx, &m.sy, &m.ax, &m.ay,
+    if (!core::ParseScriptArgs(args, "O!lff|fffflf:AddImg",
+                               {core::TypedObject{pageType, &page}, &frame, &m.x, &m.y, &m.sx, &m.sy, &m.ax, &m.ay,
                                 &life, &m.air}))
         return nullptr;
     Particle* p = SystemOf(self).add(m, ParticleImage);
@@ -188,7 +188,7 @@ PyObject* AddImg(PyObject* self, PyObject* args) {
 
 PyObject* Cycle(PyObject* self, PyObject* args) {
     int dt = 0;
-    if (!host::ParseScriptArgs(args, "i:Cycle", {&dt})) return nullptr;
+    if (!core::ParseScriptArgs(args, "i:Cycle", {&dt})) return nullptr;
     SystemOf(self).cycle(static_cast<std::uint32_t>(dt));
     Py_RETURN_NONE;
 }
@@ -196,7 +196,7 @@ PyObject* Cycle(PyObject* self, PyObject* args) {
 PyObject* Render(PyObject* self, PyObject* args) {
     std::int32_t dx = 0;
     std::int32_t dy = 0;
-    if (!host::ParseScriptArgs(args, "|ll:Render", {&dx, &dy})) return nullptr;
+    if (!core::ParseScriptArgs(args, "|ll:Render", {&dx, &dy})) return nullptr;
     DDrawState* state = StateOfType(self);
     if (!state) return nullptr;
     SystemOf(self).render(*state->video, dx, dy);
@@ -207,7 +207,7 @@ PyObject* AirMotion(PyObject* self, PyObject* args) {
     ClipRect area;
     float windX = 0;
     float windY = 0;
-    if (!host::ParseScriptArgs(args, "llllff:AirMotion", {&area.left, &area.top, &area.right, &area.bottom, &windX, &windY}))
+    if (!core::ParseScriptArgs(args, "llllff:AirMotion", {&area.left, &area.top, &area.right, &area.bottom, &windX, &windY}))
         return nullptr;
     SystemOf(self).airMotion(area, windX, windY);
     Py_RETURN_NONE;

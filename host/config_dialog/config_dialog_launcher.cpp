@@ -23,7 +23,7 @@ private:
 SheetSources GatherSources(host::AppHost& host) {
     platform::WindowSystem& windows = host.platform.windowSystem();
     SheetSources sources;
-    const gamelib::StringTable& strings = host.storage.strings();
+    const core::StringTable& strings = host.storage.strings();
     sources.texts = DialogTexts::Load([&strings](std::string_view key) -> std::optional<std::string> {
         const char* text = strings.textZ(key);
         if (!text) return std::nullopt;

@@ -32,7 +32,7 @@ struct SheetSources {
 // is shown, and OK writes back only the pages that were shown.
 class ConfigSheet {
 public:
-    ConfigSheet(host::GameSettings& game, host::SoundSettings& sound, host::GraphicsSettings& graphicsSettings,
+    ConfigSheet(core::GameSettings& game, core::SoundSettings& sound, core::GraphicsSettings& graphicsSettings,
                 SheetSources sources)
         : game_(game), sound_(sound), graphics_(graphicsSettings), sources_(std::move(sources)) {}
 
@@ -51,9 +51,9 @@ public:
     ControlsPage controls;
 
 private:
-    host::GameSettings& game_;
-    host::SoundSettings& sound_;
-    host::GraphicsSettings& graphics_;
+    core::GameSettings& game_;
+    core::SoundSettings& sound_;
+    core::GraphicsSettings& graphics_;
     SheetSources sources_;
     std::array<bool, kPageCount> opened_{};
 };

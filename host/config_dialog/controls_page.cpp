@@ -24,9 +24,9 @@ std::string JoystickListName(const std::string& productName) {
 
 void ControlsPage::open(const Record& game, const std::vector<std::optional<std::string>>& joystickNames) {
     for (std::size_t field = 0; field < kKeyFieldCount; ++field)
-        keys[field] = KeyField(game[host::kGameKeyBindingsOffset + field]);
-    joystickEnabled = (game[host::kGameFlagsOffset] & host::kGameFlagJoystick) != 0;
-    const std::uint32_t configured = host::LoadLe32(&game[host::kGameJoystickDeviceOffset]);
+        keys[field] = KeyField(game[core::kGameKeyBindingsOffset + field]);
+    joystickEnabled = (game[core::kGameFlagsOffset] & core::kGameFlagJoystick) != 0;
+    const std::uint32_t configured = core::LoadLe32(&game[core::kGameJoystickDeviceOffset]);
     joysticks.clear();
     selectedJoystick.reset();
     for (std::uint32_t device = 0; device < joystickNames.size(); ++device) {
@@ -39,12 +39,12 @@ void ControlsPage::open(const Record& game, const std::vector<std::optional<std:
 
 void ControlsPage::apply(Record& game) const {
     for (std::size_t field = 0; field < kKeyFieldCount; ++field)
-        game[host::kGameKeyBindingsOffset + field] = keys[field].code();
-    std::uint8_t& flags = game[host::kGameFlagsOffset];
-    flags = static_cast<std::uint8_t>(joystickEnabled ? (flags | host::kGameFlagJoystick)
-                                                      : (flags & ~host::kGameFlagJoystick));
+        game[core::kGameKeyBindingsOffset + field] = keys[field].code();
+    std::uint8_t& flags = game[core::kGameFlagsOffset];
+    flags = static_cast<std::uint8_t>(joystickEnabled ? (flags | core::kGameFlagJoystick)
+                                                      : (flags & ~core::kGameFlagJoystick));
     if (selectedJoystick && *selectedJoystick < joysticks.size())
-        host::StoreLe32(&game[host::kGameJoystickDeviceOffset], joysticks[*selectedJoystick].device);
+        core::StoreLe32(&game[core::kGameJoystickDeviceOffset], joysticks[*selectedJoystick].device);
 }
 
 std::vector<std::size_t> ControlsPage::keyUp(std::size_t field, std::uint8_t virtualKey) {

@@ -28,7 +28,7 @@ std::string JoystickListName(const std::string& productName);
 // The Controls page: four key fields and the joystick group.
 class ControlsPage {
 public:
-    using Record = std::array<std::uint8_t, host::kGameSettingsSize>;
+    using Record = std::array<std::uint8_t, core::kGameSettingsSize>;
 
     // `joystickNames` holds one entry per device number; a device whose name cannot be read is
     // nothing and is left out of the list.

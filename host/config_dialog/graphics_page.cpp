@@ -23,24 +23,24 @@ std::vector<ModeEntry> BuildModeList(const std::vector<platform::DisplayMode>& m
 
 void GraphicsPage::open(const Record& graphics, const std::vector<platform::DisplayMode>& displayModes,
                         const std::string& modeFormat) {
-    const std::uint8_t flags = graphics[host::kGraphicsFlagsOffset];
-    windowed = (flags & host::kGraphicsFlagFullScreen) == 0;
-    accel3D = (flags & host::kGraphicsFlagAccel3D) != 0;
-    lighting = (flags & host::kGraphicsFlagLighting) != 0;
+    const std::uint8_t flags = graphics[core::kGraphicsFlagsOffset];
+    windowed = (flags & core::kGraphicsFlagFullScreen) == 0;
+    accel3D = (flags & core::kGraphicsFlagAccel3D) != 0;
+    lighting = (flags & core::kGraphicsFlagLighting) != 0;
     modes = BuildModeList(displayModes, modeFormat);
     selectedMode.reset();
     for (std::size_t i = 0; i < modes.size(); ++i) {
-        if (modes[i].depth == graphics[host::kGraphicsDepthOffset]) selectedMode = i;
+        if (modes[i].depth == graphics[core::kGraphicsDepthOffset]) selectedMode = i;
     }
 }
 
 void GraphicsPage::apply(Record& graphics) const {
-    std::uint8_t& flags = graphics[host::kGraphicsFlagsOffset];
-    const std::uint8_t pageBits = host::kGraphicsFlagFullScreen | host::kGraphicsFlagAccel3D | host::kGraphicsFlagLighting;
-    flags = static_cast<std::uint8_t>((flags & ~pageBits) | (windowed ? 0 : host::kGraphicsFlagFullScreen) |
-                                      (accel3D ? host::kGraphicsFlagAccel3D : 0) |
-                                      (lighting ? host::kGraphicsFlagLighting : 0));
-    if (std::optional<int> depth = selectedDepth()) graphics[host::kGraphicsDepthOffset] = static_cast<std::uint8_t>(*depth);
+    std::uint8_t& flags = graphics[core::kGraphicsFlagsOffset];
+    const std::uint8_t pageBits = core::kGraphicsFlagFullScreen | core::kGraphicsFlagAccel3D | core::kGraphicsFlagLighting;
+    flags = static_cast<std::uint8_t>((flags & ~pageBits) | (windowed ? 0 : core::kGraphicsFlagFullScreen) |
+                                      (accel3D ? core::kGraphicsFlagAccel3D : 0) |
+                                      (lighting ? core::kGraphicsFlagLighting : 0));
+    if (std::optional<int> depth = selectedDepth()) graphics[core::kGraphicsDepthOffset] = static_cast<std::uint8_t>(*depth);
 }
 
 std::optional<int> GraphicsPage::selectedDepth() const {

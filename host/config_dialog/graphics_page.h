@@ -24,7 +24,7 @@ std::vector<ModeEntry> BuildModeList(const std::vector<platform::DisplayMode>& m
 // The Graphics page: full screen or windowed, colour depth, 3D acceleration and lighting.
 class GraphicsPage {
 public:
-    using Record = std::array<std::uint8_t, host::kGraphicsSettingsSize>;
+    using Record = std::array<std::uint8_t, core::kGraphicsSettingsSize>;
 
     void open(const Record& graphics, const std::vector<platform::DisplayMode>& modes, const std::string& modeFormat);
     // Writes the controls into the record.

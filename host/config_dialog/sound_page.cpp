@@ -12,17 +12,17 @@ std::uint8_t VolumeByte(int position) { return static_cast<std::uint8_t>(std::cl
 }  // namespace
 
 void SoundPage::open(const Record& sound) {
-    effectsVolume = std::min<int>(sound[host::kSoundEffectsVolumeOffset], kVolumeMax);
-    musicVolume = std::min<int>(sound[host::kSoundMusicVolumeOffset], kVolumeMax);
-    directSound = (sound[host::kSoundFlagsOffset] & host::kSoundFlagDirectSound) != 0;
+    effectsVolume = std::min<int>(sound[core::kSoundEffectsVolumeOffset], kVolumeMax);
+    musicVolume = std::min<int>(sound[core::kSoundMusicVolumeOffset], kVolumeMax);
+    directSound = (sound[core::kSoundFlagsOffset] & core::kSoundFlagDirectSound) != 0;
 }
 
 void SoundPage::apply(Record& sound) const {
-    sound[host::kSoundEffectsVolumeOffset] = VolumeByte(effectsVolume);
-    sound[host::kSoundMusicVolumeOffset] = VolumeByte(musicVolume);
-    std::uint8_t& flags = sound[host::kSoundFlagsOffset];
-    flags = static_cast<std::uint8_t>(directSound ? (flags | host::kSoundFlagDirectSound)
-                                                  : (flags & ~host::kSoundFlagDirectSound));
+    sound[core::kSoundEffectsVolumeOffset] = VolumeByte(effectsVolume);
+    sound[core::kSoundMusicVolumeOffset] = VolumeByte(musicVolume);
+    std::uint8_t& flags = sound[core::kSoundFlagsOffset];
+    flags = static_cast<std::uint8_t>(directSound ? (flags | core::kSoundFlagDirectSound)
+                                                  : (flags & ~core::kSoundFlagDirectSound));
 }
 
 }  // namespace bm::config_dialog

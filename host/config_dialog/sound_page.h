@@ -12,7 +12,7 @@ inline constexpr int kVolumeTickStep = 16;
 // The Sound page: the two volumes and whether DirectSound output is allowed.
 class SoundPage {
 public:
-    using Record = std::array<std::uint8_t, host::kSoundSettingsSize>;
+    using Record = std::array<std::uint8_t, core::kSoundSettingsSize>;
 
     void open(const Record& sound);
     void apply(Record& sound) const;

@@ -9,7 +9,7 @@ namespace bm::sound {
 
 namespace {
 
-using host::ByteReader;
+using core::ByteReader;
 
 // The guard reads a field that lies past the file's end as 0: the reader fails there anyway.
 std::uint32_t Field8(const ByteReader& file, std::uint64_t at) { return file.u8(at).value_or(0); }

@@ -35,7 +35,7 @@ struct DecodedFile {
 };
 
 // Decodes the whole file; the block grows by half so that each read has room to spare.
-DecodedFile DecodeWholeFile(const host::StorageFile& file) {
+DecodedFile DecodeWholeFile(const core::StorageFile& file) {
     OggMemoryDecoder decoder;
     const bool stereo = decoder.open(file.data, file.size) == 2;
     std::vector<std::uint8_t> block(kFirstBlockBytes);
@@ -56,7 +56,7 @@ void FillFromBlock(std::uint8_t* destination, std::uint32_t offset, std::uint32_
 }
 
 // Hands the decoded file to the driver; null when the driver refuses it.
-SampleRecord* CreateDriverSample(SoundEngine& engine, const host::StorageFile& file, std::uint32_t voices) {
+SampleRecord* CreateDriverSample(SoundEngine& engine, const core::StorageFile& file, std::uint32_t voices) {
     DecodedFile decoded = DecodeWholeFile(file);
     auto* sample = static_cast<SampleRecord*>(std::calloc(1, sizeof(SampleRecord) + voices * sizeof(VoiceSlot)));
     if (!sample) return nullptr;
@@ -82,7 +82,7 @@ void PlayAt(PyObject* self, std::uint32_t left, std::uint32_t right, std::uint32
 
 PyObject* Play(PyObject* self, PyObject* args) {
     std::uint32_t policy = kPolicyCount;
-    if (!host::ParseScriptArgs(args, "|l:Play", {&policy})) return nullptr;
+    if (!core::ParseScriptArgs(args, "|l:Play", {&policy})) return nullptr;
     const auto level = static_cast<std::uint32_t>(LevelForType(EngineOfSoundObject(self), BuffOf(self).volumeType, VolTypeSnd));
     PlayAt(self, level, level, policy);
     Py_RETURN_NONE;
@@ -92,7 +92,7 @@ PyObject* PlayPan(PyObject* self, PyObject* args) {
     std::uint32_t left = 0;
     std::uint32_t right = 0;
     std::uint32_t policy = kPolicyCount;
-    if (!host::ParseScriptArgs(args, "ll|l:buff play pane", {&left, &right, &policy})) return nullptr;
+    if (!core::ParseScriptArgs(args, "ll|l:buff play pane", {&left, &right, &policy})) return nullptr;
     PlayAt(self, left, right, policy);
     Py_RETURN_NONE;
 }
@@ -146,7 +146,7 @@ PyObject* MakeSoundBuff(PyObject* module, const std::string& name, std::int32_t 
     const DSoundState& state = DSoundStateOf(module);
     SoundEngine& engine = *state.engine;
     if (!engine.driver()) return self;
-    host::StorageFile file;
+    core::StorageFile file;
     if (state.storage->locate(name, true, file)) {
         buff.sample = CreateDriverSample(engine, file, static_cast<std::uint32_t>(buff.voiceCount));
     }

@@ -26,14 +26,14 @@ PyObject* BuffMake(PyObject* module, PyObject* args) {
     std::string name;
     std::int32_t voices = 1;
     std::uint32_t type = VolTypeSnd;
-    if (!host::ParseScriptArgs(args, "s|ll:sound buff new", {&name, &voices, &type})) return nullptr;
+    if (!core::ParseScriptArgs(args, "s|ll:sound buff new", {&name, &voices, &type})) return nullptr;
     return MakeSoundBuff(module, name, voices, type);
 }
 
 PyObject* StreamMake(PyObject* module, PyObject* args) {
     std::string name;
     std::uint32_t type = VolTypeMus;
-    if (!host::ParseScriptArgs(args, "s|l:sound buff new", {&name, &type})) return nullptr;
+    if (!core::ParseScriptArgs(args, "s|l:sound buff new", {&name, &type})) return nullptr;
     return MakeSoundStream(module, name, type);
 }
 
@@ -45,7 +45,7 @@ bool CheckVolumeType(int type) {
 
 PyObject* VolGet(PyObject* module, PyObject* args) {
     int type = 0;
-    if (!host::ParseScriptArgs(args, "i:get vol", {&type}) || !CheckVolumeType(type)) return nullptr;
+    if (!core::ParseScriptArgs(args, "i:get vol", {&type}) || !CheckVolumeType(type)) return nullptr;
     return PyLong_FromLong(DSoundStateOf(module).engine->volumeLevel(static_cast<std::uint32_t>(type)));
 }
 
@@ -53,17 +53,17 @@ PyObject* VolGet(PyObject* module, PyObject* args) {
 PyObject* VolSet(PyObject* module, PyObject* args) {
     int type = 0;
     int level = 0;
-    if (!host::ParseScriptArgs(args, "ii:vol set", {&type, &level}) || !CheckVolumeType(type)) return nullptr;
+    if (!core::ParseScriptArgs(args, "ii:vol set", {&type, &level}) || !CheckVolumeType(type)) return nullptr;
     DSoundState& state = DSoundStateOf(module);
     SoundEngine& engine = *state.engine;
     engine.setVolumeLevel(static_cast<std::uint32_t>(type), level);
     const auto settingsByte = static_cast<std::uint8_t>(level & 0xFF);
     if (type == VolTypeSnd) {
-        (*state.soundSettings)[host::kSoundEffectsVolumeOffset] = settingsByte;
+        (*state.soundSettings)[core::kSoundEffectsVolumeOffset] = settingsByte;
     } else {
         const OutputDriver* driver = engine.driver();
         if (driver && driver->setStreamVolume) driver->setStreamVolume(engine.driverState(), level, level);
-        (*state.soundSettings)[host::kSoundMusicVolumeOffset] = settingsByte;
+        (*state.soundSettings)[core::kSoundMusicVolumeOffset] = settingsByte;
     }
     Py_RETURN_NONE;
 }
@@ -76,14 +76,14 @@ PyMethodDef kFunctions[] = {
     {"VolMaxGet", VolMaxGet, METH_NOARGS, nullptr},  {nullptr, nullptr, 0, nullptr},
 };
 
-using TypeEntry = host::ModuleType<DSoundState, PyObject>;
+using TypeEntry = core::ModuleType<DSoundState, PyObject>;
 
 constexpr TypeEntry kTypes[] = {
     {&kSoundBuffSpec, &DSoundState::buffType, "DSoundBuff"},
     {&kSoundStreamSpec, &DSoundState::streamType, "DSoundStream"},
 };
 
-using Types = host::ModuleTypeTable<kTypes>;
+using Types = core::ModuleTypeTable<kTypes>;
 
 bool AddConstants(PyObject* module) {
     for (const IntConstant& constant : kConstants) {
@@ -119,7 +119,7 @@ std::int32_t LevelForType(const SoundEngine& engine, std::uint8_t volumeType, st
 }
 
 PyObject* RaiseWithName(const char* format, const std::string& name) {
-    PyObject* shown = host::Latin1Text(name.data(), static_cast<Py_ssize_t>(name.size()));
+    PyObject* shown = core::Latin1Text(name.data(), static_cast<Py_ssize_t>(name.size()));
     if (shown) {
         PyErr_Format(PyExc_ValueError, format, shown);
         Py_DECREF(shown);
@@ -127,8 +127,8 @@ PyObject* RaiseWithName(const char* format, const std::string& name) {
     return nullptr;
 }
 
-PyObject* CreateDSoundModule(SoundEngine& engine, const host::Storage& storage, host::SoundSettings& soundSettings) {
-    return host::MakeScriptModule(kDSoundModuleDef, [&](PyObject* module) {
+PyObject* CreateDSoundModule(SoundEngine& engine, const core::Storage& storage, core::SoundSettings& soundSettings) {
+    return core::MakeScriptModule(kDSoundModuleDef, [&](PyObject* module) {
         DSoundState& state = DSoundStateOf(module);
         state.engine = &engine;
         state.storage = &storage;

@@ -13,6 +13,6 @@ extern PyModuleDef kDSoundModuleDef;
 // DSoundBuff / DSoundStream types playing through `engine` the files of `storage`; the volume
 // levels scripts set are kept in `soundSettings`. All three outlive the module. A new reference,
 // or null with the error set; the caller registers it.
-PyObject* CreateDSoundModule(SoundEngine& engine, const host::Storage& storage, host::SoundSettings& soundSettings);
+PyObject* CreateDSoundModule(SoundEngine& engine, const core::Storage& storage, core::SoundSettings& soundSettings);
 
 }  // namespace bm::sound

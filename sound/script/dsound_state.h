@@ -14,9 +14,9 @@ class SoundEngine;
 // The DSound module's per-module state: the services it uses, which outlive it, and its types.
 struct DSoundState {
     SoundEngine* engine;
-    const host::Storage* storage;
+    const core::Storage* storage;
     // The player's sound settings: the volume levels set by scripts are kept there.
-    host::SoundSettings* soundSettings;
+    core::SoundSettings* soundSettings;
     PyObject* buffType;
     PyObject* streamType;
 };

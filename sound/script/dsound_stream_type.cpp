@@ -15,7 +15,7 @@ constexpr std::uint8_t kStreamLoops = 0x02;
 struct StreamObject {
     PyObject_HEAD
     StreamRecord stream;
-    host::StorageFile file;
+    core::StorageFile file;
     const std::uint8_t* bytes;
     OggMemoryDecoder decoder;
     std::uint8_t volumeType;
@@ -37,7 +37,7 @@ bool Refill(std::uint8_t* destination, std::uint32_t& count, void* user) {
 
 PyObject* Play(PyObject* self, PyObject* args) {
     std::uint8_t loop = 0;
-    if (!host::ParseScriptArgs(args, "|b:play stream", {&loop})) return nullptr;
+    if (!core::ParseScriptArgs(args, "|b:play stream", {&loop})) return nullptr;
     SoundEngine& engine = EngineOfSoundObject(self);
     const OutputDriver* driver = engine.driver();
     StreamObject& stream = StreamOf(self);
@@ -111,7 +111,7 @@ PyObject* MakeSoundStream(PyObject* module, const std::string& name, std::uint32
     if (!self) return nullptr;
     StreamObject& stream = StreamOf(self);
     new (&stream.stream) StreamRecord{};
-    new (&stream.file) host::StorageFile{};
+    new (&stream.file) core::StorageFile{};
     new (&stream.decoder) OggMemoryDecoder{};
     stream.volumeType = static_cast<std::uint8_t>(volumeType);
     const DSoundState& state = DSoundStateOf(module);

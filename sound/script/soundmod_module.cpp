@@ -17,7 +17,7 @@ constexpr std::size_t kFileNameRoom = 259;
 // The services it uses, which outlive it, and its type.
 struct SoundModState {
     SoundEngine* engine;
-    const host::Storage* storage;
+    const core::Storage* storage;
     PyObject* modType;
 };
 
@@ -61,7 +61,7 @@ bool OpenModule(PyObject* self, const std::string& name) {
     for (const bool isXm : {true, false}) {
         const std::string fileName = name + (isXm ? ".xm" : ".it");
         if (fileName.size() > kFileNameRoom) return false;
-        host::StorageFile file;
+        core::StorageFile file;
         if (!state.storage->locate(fileName, true, file)) continue;
         PlayerOf(self).module = LoadModule(file.data, file.size, isXm);
         file.release();
@@ -71,7 +71,7 @@ bool OpenModule(PyObject* self, const std::string& name) {
 }
 
 PyObject* RaiseCannotOpen(const std::string& name) {
-    PyObject* shown = host::Latin1Text(name.data(), static_cast<Py_ssize_t>(name.size()));
+    PyObject* shown = core::Latin1Text(name.data(), static_cast<Py_ssize_t>(name.size()));
     if (shown) {
         PyErr_Format(PyExc_ValueError, "can't open file \"%U\"", shown);
         Py_DECREF(shown);
@@ -85,7 +85,7 @@ int ModInit(PyObject* self, PyObject* args, PyObject* keywords) {
         return -1;
     }
     std::string name;
-    if (!host::ParseScriptArgs(args, "|s:__init__", {&name})) return -1;
+    if (!core::ParseScriptArgs(args, "|s:__init__", {&name})) return -1;
     const bool named = PyTuple_GET_SIZE(args) > 0;
     CloseModule(self);  // a second __init__ must not leak what the first loaded
     ModulePlayer& player = PlayerOf(self);
@@ -100,7 +100,7 @@ int ModInit(PyObject* self, PyObject* args, PyObject* keywords) {
 
 PyObject* Open(PyObject* self, PyObject* args) {
     std::string name;
-    if (!host::ParseScriptArgs(args, "s:Open", {&name})) return nullptr;
+    if (!core::ParseScriptArgs(args, "s:Open", {&name})) return nullptr;
     return PyBool_FromLong(OpenModule(self, name));
 }
 
@@ -130,7 +130,7 @@ PyObject* Start(PyObject* self, PyObject* args) {
     std::uint8_t loop = 1;
     float volume = 1.0f;
     std::int32_t order = 0;
-    if (!host::ParseScriptArgs(args, "|bfl:Open", {&loop, &volume, &order})) return nullptr;
+    if (!core::ParseScriptArgs(args, "|bfl:Open", {&loop, &volume, &order})) return nullptr;
     SoundEngine& engine = *StateOfObject(self).engine;
     const OutputDriver* driver = engine.driver();
     if (!driver) Py_RETURN_NONE;
@@ -184,9 +184,9 @@ PyType_Spec kModSpec = {
     kModSlots,
 };
 
-constexpr host::ModuleType<SoundModState, PyObject> kTypes[] = {{&kModSpec, &SoundModState::modType}};
+constexpr core::ModuleType<SoundModState, PyObject> kTypes[] = {{&kModSpec, &SoundModState::modType}};
 
-using Types = host::ModuleTypeTable<kTypes>;
+using Types = core::ModuleTypeTable<kTypes>;
 
 int Exec(PyObject* module) { return Types::AddTypes(module) ? 0 : -1; }
 
@@ -202,9 +202,9 @@ PyModuleDef kSoundModModuleDef = {
     Types::Traverse,       Types::Clear, Types::Free,
 };
 
-PyObject* CreateSoundModModule(SoundEngine& engine, const host::Storage& storage) {
+PyObject* CreateSoundModModule(SoundEngine& engine, const core::Storage& storage) {
     ConfigureModuleRendering();
-    return host::MakeScriptModule(kSoundModModuleDef, [&](PyObject* module) {
+    return core::MakeScriptModule(kSoundModModuleDef, [&](PyObject* module) {
         StateOf(module).engine = &engine;
         StateOf(module).storage = &storage;
     });

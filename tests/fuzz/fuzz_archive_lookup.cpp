@@ -10,8 +10,8 @@
 
 namespace {
 
-void CheckFind(const bm::host::StorageArchive& archive, std::string_view path) {
-    bm::host::StorageFile file;
+void CheckFind(const bm::core::StorageArchive& archive, std::string_view path) {
+    bm::core::StorageFile file;
     if (!archive.find(path, file)) return;
     const auto bytes = archive.bytes();
     if (file.data < bytes.data() || file.data + file.size > bytes.data() + bytes.size()) std::abort();
@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path(reinterpret_cast<const char*>(data + 1), pathLength);
     const std::basic_string<std::uint8_t> archiveBytes(data + 1 + pathLength, data + size);
 
-    bm::host::StorageArchive archive;
+    bm::core::StorageArchive archive;
     if (!archive.open(std::make_unique<bm::platform::BufferRegion>(archiveBytes))) return 0;
     CheckFind(archive, path);
     for (const char* fixed : {"Main.pyo", "Lib\\Main.pyo", "strings.bin", "a/b/c"}) CheckFind(archive, fixed);

@@ -16,16 +16,16 @@ volatile std::size_t g_sink;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::vector<bm::host::RecordEntry> entries;
+    std::vector<bm::core::RecordEntry> entries;
     std::string error;
-    if (!bm::host::ParseRecord({data, size}, entries, error)) {
+    if (!bm::core::ParseRecord({data, size}, entries, error)) {
         if (error.empty()) __builtin_trap();
         return 0;
     }
-    std::vector<std::uint8_t> encoded = bm::host::EncodeRecordHeader();
-    for (const bm::host::RecordEntry& entry : entries) {
-        g_sink = bm::host::DescribeEntry(entry).size();
-        bm::host::AppendRecordEntry(encoded, entry);
+    std::vector<std::uint8_t> encoded = bm::core::EncodeRecordHeader();
+    for (const bm::core::RecordEntry& entry : entries) {
+        g_sink = bm::core::DescribeEntry(entry).size();
+        bm::core::AppendRecordEntry(encoded, entry);
     }
     if (encoded != std::vector<std::uint8_t>(data, data + size)) __builtin_trap();
     return 0;

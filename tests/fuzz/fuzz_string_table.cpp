@@ -10,7 +10,7 @@
 
 namespace {
 
-using bm::gamelib::StringTable;
+using bm::core::StringTable;
 
 volatile std::size_t g_sink;
 

@@ -109,7 +109,7 @@ public:
     }
 
     platform::FakePlatform fake;
-    host::Storage storage;
+    core::Storage storage;
     std::unique_ptr<platform::GameWindow> window;
     VideoDevice device;
     bool mounted = false;

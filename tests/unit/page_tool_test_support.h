@@ -42,7 +42,7 @@ public:
 
 private:
     platform::FakePlatform fake_;
-    host::Storage storage_;
+    core::Storage storage_;
     std::unique_ptr<platform::GameWindow> window_;
     graphics::VideoDevice device_;
 };

@@ -213,10 +213,10 @@ TEST_P(AppQueries, AnswerFromTheInputStateAndSettings) {
     host.window.input.mouseX = 12;
     host.window.input.mouseY = -4;
     host.window.joystick.inputs = 0b00010100;  // right and button 1
-    host.settings.game[kGameKeyBindingsOffset + CtrlKeyFire] = kKeyBindingNone;
-    host.settings.game[kGameJoyBindingsOffset + CtrlJoyRight] = 2;
-    host.settings.game[kGameJoyBindingsOffset + CtrlJoyFire] = 4;
-    host.settings.game[kGameJoyBindingsOffset + CtrlJoyTop] = 200;
+    host.settings.game[core::kGameKeyBindingsOffset + core::CtrlKeyFire] = core::kKeyBindingNone;
+    host.settings.game[core::kGameJoyBindingsOffset + core::CtrlJoyRight] = 2;
+    host.settings.game[core::kGameJoyBindingsOffset + core::CtrlJoyFire] = 4;
+    host.settings.game[core::kGameJoyBindingsOffset + core::CtrlJoyTop] = 200;
     EXPECT_EQ(script.eval(GetParam().expression), GetParam().expected);
 }
 
@@ -256,7 +256,7 @@ TEST_F(AppModule, FullScreenBitIsSetAndSaved) {
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->bytes, (std::vector<std::uint8_t>{32, 7}));
     ASSERT_EQ(script.exec("App.CfgCfgFScreenSet(2)"), "None");
-    EXPECT_EQ(host.settings.graphics[kGraphicsFlagsOffset], 6);
+    EXPECT_EQ(host.settings.graphics[core::kGraphicsFlagsOffset], 6);
 }
 
 TEST_F(AppModule, ProfTimerSumsIntervals) {

@@ -85,7 +85,7 @@ TEST_F(GraphicsTestRun, FailsWithoutThePageTheWindowOrTheDevice) {
 TEST(ConfigDialogLauncher, WithoutItsPluginTheSettingsAreSavedUnchanged) {
     platform::FakePlatform fake;
     host::AppHost host(fake);
-    host.settings.sound[host::kSoundMusicVolumeOffset] = 9;
+    host.settings.sound[core::kSoundMusicVolumeOffset] = 9;
     const host::SettingsRecords before = host.settings;
     ConfigDialogLauncher launcher;
     testing::internal::CaptureStderr();

@@ -90,9 +90,9 @@ TEST(ControlsPage, BindingAKeyHeldElsewhereClearsTheOtherField) {
     EXPECT_EQ(page.keys[0].code(), kNoKey);
     EXPECT_EQ(page.keys[1].code(), 39);
     page.apply(settings.game);
-    EXPECT_EQ(settings.game[host::kGameKeyBindingsOffset + host::CtrlKeyLeft], kNoKey);
-    EXPECT_EQ(settings.game[host::kGameKeyBindingsOffset + host::CtrlKeyTop], 37);
-    EXPECT_EQ(settings.game[host::kGameKeyBindingsOffset + host::CtrlKeyFire], 32);  // no field, untouched
+    EXPECT_EQ(settings.game[core::kGameKeyBindingsOffset + core::CtrlKeyLeft], kNoKey);
+    EXPECT_EQ(settings.game[core::kGameKeyBindingsOffset + core::CtrlKeyTop], 37);
+    EXPECT_EQ(settings.game[core::kGameKeyBindingsOffset + core::CtrlKeyFire], 32);  // no field, untouched
 }
 
 TEST(ControlsPage, EscapeLeavesTheFieldAndTheOthersAlone) {
@@ -118,8 +118,8 @@ TEST(ControlsPage, RebindingTheSameKeyChangesNothingElse) {
 
 TEST(ControlsPage, JoystickListLeavesOutUnreadableDevicesAndSelectsTheConfiguredOne) {
     host::SettingsRecords settings = Settings();
-    settings.game[host::kGameJoystickDeviceOffset] = 2;
-    settings.game[host::kGameFlagsOffset] = host::kGameFlagJoystick;
+    settings.game[core::kGameJoystickDeviceOffset] = 2;
+    settings.game[core::kGameFlagsOffset] = core::kGameFlagJoystick;
     ControlsPage page;
     page.open(settings.game, {"Pad zero", std::nullopt, "Pad two"});
     EXPECT_TRUE(page.joystickEnabled);
@@ -129,28 +129,28 @@ TEST(ControlsPage, JoystickListLeavesOutUnreadableDevicesAndSelectsTheConfigured
     page.selectedJoystick = 0;
     page.joystickEnabled = false;
     page.apply(settings.game);
-    EXPECT_EQ(settings.game[host::kGameJoystickDeviceOffset], 0);
-    EXPECT_EQ(settings.game[host::kGameFlagsOffset], 0);
+    EXPECT_EQ(settings.game[core::kGameJoystickDeviceOffset], 0);
+    EXPECT_EQ(settings.game[core::kGameFlagsOffset], 0);
 }
 
 TEST(ControlsPage, DeviceZeroIsSelectedWhenTheConfiguredOneIsMissing) {
     host::SettingsRecords settings = Settings();
-    settings.game[host::kGameJoystickDeviceOffset] = 7;
+    settings.game[core::kGameJoystickDeviceOffset] = 7;
     ControlsPage page;
     page.open(settings.game, {"Pad zero", "Pad one"});
     EXPECT_EQ(page.selectedJoystick, std::optional<std::size_t>(0));
     page.apply(settings.game);
-    EXPECT_EQ(settings.game[host::kGameJoystickDeviceOffset], 0);  // what the list showed
+    EXPECT_EQ(settings.game[core::kGameJoystickDeviceOffset], 0);  // what the list showed
 }
 
 TEST(ControlsPage, WithoutJoysticksTheStoredDeviceStays) {
     host::SettingsRecords settings = Settings();
-    settings.game[host::kGameJoystickDeviceOffset + 1] = 1;  // device 256
+    settings.game[core::kGameJoystickDeviceOffset + 1] = 1;  // device 256
     ControlsPage page;
     page.open(settings.game, NoJoysticks());
     EXPECT_FALSE(page.selectedJoystick);
     page.apply(settings.game);
-    EXPECT_EQ(settings.game[host::kGameJoystickDeviceOffset + 1], 1);
+    EXPECT_EQ(settings.game[core::kGameJoystickDeviceOffset + 1], 1);
 }
 
 TEST(JoystickListName, KeepsTheFirst32CharactersWithoutCuttingOne) {
@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, ModeTextFormat,
 
 TEST(GraphicsPage, OpensFromTheSettingsWithItsEnableRules) {
     host::SettingsRecords settings = Settings();
-    settings.graphics = {24, host::kGraphicsFlagAccel3D};  // windowed, 3D, no lighting
+    settings.graphics = {24, core::kGraphicsFlagAccel3D};  // windowed, 3D, no lighting
     GraphicsPage page;
     page.open(settings.graphics, {{800, 600, 16}, {800, 600, 24}, {800, 600, 32}}, "%d");
     EXPECT_TRUE(page.windowed);
@@ -207,30 +207,30 @@ TEST(GraphicsPage, OpensFromTheSettingsWithItsEnableRules) {
 
 TEST(GraphicsPage, ApplyWritesTheBoxesAndTheSelectedDepth) {
     host::SettingsRecords settings = Settings();
-    settings.graphics = {32, host::kGraphicsFlagFullScreen | 0x80};  // a bit the page does not own
+    settings.graphics = {32, core::kGraphicsFlagFullScreen | 0x80};  // a bit the page does not own
     GraphicsPage page;
     page.open(settings.graphics, {{800, 600, 16}, {800, 600, 32}}, "%d");
     page.selectedMode = 0;
     page.accel3D = true;
     page.lighting = true;
     page.apply(settings.graphics);
-    EXPECT_EQ(settings.graphics[host::kGraphicsDepthOffset], 16);
-    EXPECT_EQ(settings.graphics[host::kGraphicsFlagsOffset],
-              host::kGraphicsFlagFullScreen | host::kGraphicsFlagAccel3D | host::kGraphicsFlagLighting | 0x80);
+    EXPECT_EQ(settings.graphics[core::kGraphicsDepthOffset], 16);
+    EXPECT_EQ(settings.graphics[core::kGraphicsFlagsOffset],
+              core::kGraphicsFlagFullScreen | core::kGraphicsFlagAccel3D | core::kGraphicsFlagLighting | 0x80);
     page.windowed = true;
     page.apply(settings.graphics);
-    EXPECT_EQ(settings.graphics[host::kGraphicsFlagsOffset] & host::kGraphicsFlagFullScreen, 0);
+    EXPECT_EQ(settings.graphics[core::kGraphicsFlagsOffset] & core::kGraphicsFlagFullScreen, 0);
 }
 
 TEST(GraphicsPage, WithoutAMatchingModeTheDepthStays) {
     host::SettingsRecords settings = Settings();
-    settings.graphics[host::kGraphicsDepthOffset] = 24;
+    settings.graphics[core::kGraphicsDepthOffset] = 24;
     GraphicsPage page;
     page.open(settings.graphics, {{800, 600, 16}, {1024, 768, 24}}, "%d");
     EXPECT_FALSE(page.selectedMode);
     EXPECT_FALSE(page.selectedDepth());
     page.apply(settings.graphics);
-    EXPECT_EQ(settings.graphics[host::kGraphicsDepthOffset], 24);
+    EXPECT_EQ(settings.graphics[core::kGraphicsDepthOffset], 24);
 }
 
 TEST(SoundPage, OpensAndAppliesVolumesAndTheDirectSoundBit) {
@@ -272,7 +272,7 @@ TEST(ConfigSheet, OnlyOpenedPagesApplyAndOnlyOnAccept) {
     sheet.graphics.windowed = true;  // a page never shown: its state is not applied
     EXPECT_EQ(settings, before);     // nothing before OK
     sheet.accept();
-    EXPECT_EQ(settings.sound[host::kSoundMusicVolumeOffset], 5);
+    EXPECT_EQ(settings.sound[core::kSoundMusicVolumeOffset], 5);
     EXPECT_EQ(settings.graphics, before.graphics);
 }
 

@@ -30,8 +30,8 @@ protected:
         ASSERT_TRUE(host->video.open(request));
     }
     void setLighting(bool on) {
-        std::uint8_t& flags = host->settings.graphics[host::kGraphicsFlagsOffset];
-        flags = on ? flags | host::kGraphicsFlagLighting : flags & ~host::kGraphicsFlagLighting;
+        std::uint8_t& flags = host->settings.graphics[core::kGraphicsFlagsOffset];
+        flags = on ? flags | core::kGraphicsFlagLighting : flags & ~core::kGraphicsFlagLighting;
     }
     // Runs the statements (with `light` made by LightMake), renders and presents one frame.
     std::vector<QuadRecording::Draw> rendered(const std::string& statements) {

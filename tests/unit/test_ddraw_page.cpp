@@ -61,7 +61,7 @@ protected:
     void TearDown() override { storage.unmount(); }
 
     platform::FakePlatform fake;
-    host::Storage storage;
+    core::Storage storage;
     std::unique_ptr<platform::GameWindow> window;
     VideoDevice device;
 };

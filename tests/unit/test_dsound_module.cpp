@@ -172,8 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DSoundModuleTest, VolSetStoresTheLevelAndItsLowByteInTheSettings) {
     ASSERT_EQ(script_->exec("DSound.VolSet(DSound.VolTypeSnd, 300)\nDSound.VolSet(DSound.VolTypeMus, 77)"), "None");
     EXPECT_EQ(script_->eval("(DSound.VolGet(0), DSound.VolGet(1))"), "(300, 77)");
-    EXPECT_EQ(host.settings.sound[host::kSoundEffectsVolumeOffset], 44);
-    EXPECT_EQ(host.settings.sound[host::kSoundMusicVolumeOffset], 77);
+    EXPECT_EQ(host.settings.sound[core::kSoundEffectsVolumeOffset], 44);
+    EXPECT_EQ(host.settings.sound[core::kSoundMusicVolumeOffset], 77);
 }
 
 TEST_F(DSoundModuleTest, EffectsAlreadySoundingKeepTheirLevel) {
@@ -286,7 +286,7 @@ TEST_F(DSoundWithoutDriverTest, ObjectsAreMadeForAnyNameAndStaySilent) {
                           "DSound.VolSet(1, 50)\ndel b, s"),
               "None");
     EXPECT_EQ(script_->eval("DSound.VolGet(1)"), "50");
-    EXPECT_EQ(host.settings.sound[host::kSoundMusicVolumeOffset], 50);
+    EXPECT_EQ(host.settings.sound[core::kSoundMusicVolumeOffset], 50);
 }
 
 }  // namespace

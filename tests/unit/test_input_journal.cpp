@@ -56,7 +56,7 @@ public:
     }
     void showConfigDialog(AppHost& host) override {
         ++dialogs;
-        host.settings.sound[kSoundEffectsVolumeOffset] = 77;
+        host.settings.sound[core::kSoundEffectsVolumeOffset] = 77;
     }
     std::optional<std::string> restoreOtherInstance() override { return std::nullopt; }
 
@@ -72,7 +72,7 @@ public:
                       drawn + " mouse " + std::to_string(host_->window.input.mouseX) + " lang " +
                       (lang ? std::string(lang->bytes.begin(), lang->bytes.end()) : "none") + " char " +
                       std::to_string(character.value_or(0)) + " volume " +
-                      std::to_string(host_->settings.sound[kSoundEffectsVolumeOffset]));
+                      std::to_string(host_->settings.sound[core::kSoundEffectsVolumeOffset]));
         live_.clock += 17;
         live_.windows.window.cursorX += 3;
         if (frame_ == 2) live_.windows.post(Message(MessageKind::KeyDown, 37));
@@ -127,9 +127,9 @@ protected:
     // Replays into `session` over the `replayed` platform; a divergence throws its message.
     void Replay(Session& session) {
         const std::string text = test::ReadFileText(path);
-        std::vector<RecordEntry> entries;
+        std::vector<core::RecordEntry> entries;
         std::string error;
-        ASSERT_TRUE(ParseRecord({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, entries, error))
+        ASSERT_TRUE(core::ParseRecord({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, entries, error))
             << error;
         ReplayJournal journal(std::move(entries), [](const std::string& message) { throw Diverged(message); });
         JournalPlatform platform(replayed, journal);
@@ -205,12 +205,12 @@ TEST_F(InputJournalSession, AnArchiveMissingOnReplayIsNamed) {
 
 TEST_F(InputJournalSession, AGameThatEndsEarlierThanTheRecordingIsADivergence) {
     const std::string text = test::ReadFileText(path);
-    std::vector<RecordEntry> entries;
+    std::vector<core::RecordEntry> entries;
     std::string error;
-    ASSERT_TRUE(ParseRecord({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, entries, error));
+    ASSERT_TRUE(core::ParseRecord({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, entries, error));
     ReplayJournal journal(std::move(entries), [](const std::string& message) { throw Diverged(message); });
-    journal.answer({RecordKind::UserName, {}, {}}, [] { return RecordEntry{}; });
-    journal.answer({RecordKind::Clock, {}, {}}, [] { return RecordEntry{}; });
+    journal.answer({core::RecordKind::UserName, {}, {}}, [] { return core::RecordEntry{}; });
+    journal.answer({core::RecordKind::Clock, {}, {}}, [] { return core::RecordEntry{}; });
     try {
         journal.finish();
         FAIL() << "finish accepted a recording with entries left";

@@ -6,51 +6,51 @@ namespace bm::host {
 namespace {
 
 // One entry of every kind, values reaching each field's full width.
-std::vector<RecordEntry> EveryKind() {
+std::vector<core::RecordEntry> EveryKind() {
     return {
-        {RecordKind::UserName, {}, {"miner"}},
-        {RecordKind::Archive, {1, 123456789012ull, 0xFEDCBA9876543210ull}, {"Brightmine.stg"}},
-        {RecordKind::Clock, {0xFFFFFFFFu}, {}},
-        {RecordKind::Counter, {0xFFFFFFFFFFFFFFFFull}, {}},
-        {RecordKind::CounterFrequency, {1000000000}, {}},
-        {RecordKind::WindowCreated, {1}, {}},
-        {RecordKind::Message, {6, 37, 1, 0xFFFFFFF6u, 600, 2, 1}, {}},
-        {RecordKind::NoMessage, {}, {}},
-        {RecordKind::Cursor, {0xFFFFFFFFu, 7}, {}},
-        {RecordKind::MousePresent, {1}, {}},
-        {RecordKind::CapsLock, {0}, {}},
-        {RecordKind::LayoutCharacter, {0x41, 1, 0, 1, 0xC4}, {}},
-        {RecordKind::JoystickCount, {2}, {}},
-        {RecordKind::JoystickOpen, {1, 1}, {}},
-        {RecordKind::JoystickPosition, {1, 0, 65535, 32768, 9}, {}},
-        {RecordKind::JoystickCaps, {0, 65535, 0, 65535, 0, 255}, {}},
-        {RecordKind::RegistryCreateKey, {0, 1}, {"SOFTWARE\\Kestrelworks\\Brightmine"}},
-        {RecordKind::RegistryQuery, {0, 1, 3}, {"SOFTWARE\\Kestrelworks\\Brightmine", "Game", std::string("\0\x01\xff", 3)}},
-        {RecordKind::RegistrySet, {1, 4, 0}, {"SOFTWARE\\Kestrelworks\\Brightmine", "Lang", ""}},
-        {RecordKind::OtherInstance, {0}, {""}},
-        {RecordKind::RunStart, {2}, {}},
-        {RecordKind::FrameEnd, {0x12345678, 99, 16}, {}},
-        {RecordKind::DialogSettings, {}, {std::string(15, 'g'), "snd", "fx"}},
-        {RecordKind::End, {}, {}},
+        {core::RecordKind::UserName, {}, {"miner"}},
+        {core::RecordKind::Archive, {1, 123456789012ull, 0xFEDCBA9876543210ull}, {"Brightmine.stg"}},
+        {core::RecordKind::Clock, {0xFFFFFFFFu}, {}},
+        {core::RecordKind::Counter, {0xFFFFFFFFFFFFFFFFull}, {}},
+        {core::RecordKind::CounterFrequency, {1000000000}, {}},
+        {core::RecordKind::WindowCreated, {1}, {}},
+        {core::RecordKind::Message, {6, 37, 1, 0xFFFFFFF6u, 600, 2, 1}, {}},
+        {core::RecordKind::NoMessage, {}, {}},
+        {core::RecordKind::Cursor, {0xFFFFFFFFu, 7}, {}},
+        {core::RecordKind::MousePresent, {1}, {}},
+        {core::RecordKind::CapsLock, {0}, {}},
+        {core::RecordKind::LayoutCharacter, {0x41, 1, 0, 1, 0xC4}, {}},
+        {core::RecordKind::JoystickCount, {2}, {}},
+        {core::RecordKind::JoystickOpen, {1, 1}, {}},
+        {core::RecordKind::JoystickPosition, {1, 0, 65535, 32768, 9}, {}},
+        {core::RecordKind::JoystickCaps, {0, 65535, 0, 65535, 0, 255}, {}},
+        {core::RecordKind::RegistryCreateKey, {0, 1}, {"SOFTWARE\\Kestrelworks\\Brightmine"}},
+        {core::RecordKind::RegistryQuery, {0, 1, 3}, {"SOFTWARE\\Kestrelworks\\Brightmine", "Game", std::string("\0\x01\xff", 3)}},
+        {core::RecordKind::RegistrySet, {1, 4, 0}, {"SOFTWARE\\Kestrelworks\\Brightmine", "Lang", ""}},
+        {core::RecordKind::OtherInstance, {0}, {""}},
+        {core::RecordKind::RunStart, {2}, {}},
+        {core::RecordKind::FrameEnd, {0x12345678, 99, 16}, {}},
+        {core::RecordKind::DialogSettings, {}, {std::string(15, 'g'), "snd", "fx"}},
+        {core::RecordKind::End, {}, {}},
     };
 }
 
-std::vector<std::uint8_t> Encode(const std::vector<RecordEntry>& entries) {
-    std::vector<std::uint8_t> bytes = EncodeRecordHeader();
-    for (const RecordEntry& entry : entries) AppendRecordEntry(bytes, entry);
+std::vector<std::uint8_t> Encode(const std::vector<core::RecordEntry>& entries) {
+    std::vector<std::uint8_t> bytes = core::EncodeRecordHeader();
+    for (const core::RecordEntry& entry : entries) core::AppendRecordEntry(bytes, entry);
     return bytes;
 }
 
 TEST(InputRecord, EveryKindReadsBackAsWritten) {
-    const std::vector<RecordEntry> written = EveryKind();
-    std::vector<RecordEntry> read;
+    const std::vector<core::RecordEntry> written = EveryKind();
+    std::vector<core::RecordEntry> read;
     std::string error;
-    ASSERT_TRUE(ParseRecord(Encode(written), read, error)) << error;
+    ASSERT_TRUE(core::ParseRecord(Encode(written), read, error)) << error;
     EXPECT_EQ(read, written);
 }
 
 TEST(InputRecord, NumbersAreLittleEndianAtTheirWidth) {
-    const std::vector<std::uint8_t> bytes = Encode({{RecordKind::Clock, {0x11223344}, {}}, {RecordKind::End, {}, {}}});
+    const std::vector<std::uint8_t> bytes = Encode({{core::RecordKind::Clock, {0x11223344}, {}}, {core::RecordKind::End, {}, {}}});
     const std::vector<std::uint8_t> expected{'B', 'M', 'R', 'E', 'C', 'O', 'R', 'D', 1, 0, 0, 0, 2, 0x44, 0x33, 0x22, 0x11, 1};
     EXPECT_EQ(bytes, expected);
 }
@@ -73,7 +73,7 @@ std::vector<std::uint8_t> Appended(std::vector<std::uint8_t> bytes, std::vector<
 
 TEST(InputRecord, DamagedOrForeignFilesAreRefusedSayingWhy) {
     const std::vector<std::uint8_t> good = Encode(EveryKind());
-    const std::vector<std::uint8_t> header = EncodeRecordHeader();
+    const std::vector<std::uint8_t> header = core::EncodeRecordHeader();
     // The user name's length field sits right after the header and the entry's tag.
     const std::size_t nameLength = header.size() + 1;
     const std::vector<Refusal> cases{
@@ -92,9 +92,9 @@ TEST(InputRecord, DamagedOrForeignFilesAreRefusedSayingWhy) {
          "a window message of unknown kind 200"},
     };
     for (const Refusal& refusal : cases) {
-        std::vector<RecordEntry> entries;
+        std::vector<core::RecordEntry> entries;
         std::string error;
-        EXPECT_FALSE(ParseRecord(refusal.bytes, entries, error)) << refusal.name;
+        EXPECT_FALSE(core::ParseRecord(refusal.bytes, entries, error)) << refusal.name;
         EXPECT_NE(error.find(refusal.says), std::string::npos) << refusal.name << ": " << error;
     }
 }
@@ -103,24 +103,24 @@ TEST(InputRecord, DamagedOrForeignFilesAreRefusedSayingWhy) {
 TEST(InputRecord, EveryShorterPrefixIsRefused) {
     const std::vector<std::uint8_t> good = Encode(EveryKind());
     for (std::size_t length = 0; length < good.size(); ++length) {
-        std::vector<RecordEntry> entries;
+        std::vector<core::RecordEntry> entries;
         std::string error;
-        EXPECT_FALSE(ParseRecord(std::span(good).first(length), entries, error)) << length;
+        EXPECT_FALSE(core::ParseRecord(std::span(good).first(length), entries, error)) << length;
         EXPECT_FALSE(error.empty()) << length;
     }
 }
 
 TEST(InputRecord, QuestionsCompareOnlyTheQuestionsValues) {
-    const RecordEntry asked{RecordKind::LayoutCharacter, {0x41, 1, 0}, {}};
-    EXPECT_TRUE(SameQuestion(asked, {RecordKind::LayoutCharacter, {0x41, 1, 0, 1, 0x41}, {}}));
-    EXPECT_FALSE(SameQuestion(asked, {RecordKind::LayoutCharacter, {0x41, 0, 0, 1, 0x61}, {}}));
-    EXPECT_TRUE(SameQuestion({RecordKind::Message, {}, {}}, {RecordKind::NoMessage, {}, {}}));
-    EXPECT_FALSE(SameQuestion({RecordKind::Clock, {}, {}}, {RecordKind::Counter, {5}, {}}));
-    EXPECT_FALSE(SameQuestion({RecordKind::FrameEnd, {1, 2, 3}, {}}, {RecordKind::FrameEnd, {1, 2, 4}, {}}));
+    const core::RecordEntry asked{core::RecordKind::LayoutCharacter, {0x41, 1, 0}, {}};
+    EXPECT_TRUE(core::SameQuestion(asked, {core::RecordKind::LayoutCharacter, {0x41, 1, 0, 1, 0x41}, {}}));
+    EXPECT_FALSE(core::SameQuestion(asked, {core::RecordKind::LayoutCharacter, {0x41, 0, 0, 1, 0x61}, {}}));
+    EXPECT_TRUE(core::SameQuestion({core::RecordKind::Message, {}, {}}, {core::RecordKind::NoMessage, {}, {}}));
+    EXPECT_FALSE(core::SameQuestion({core::RecordKind::Clock, {}, {}}, {core::RecordKind::Counter, {5}, {}}));
+    EXPECT_FALSE(core::SameQuestion({core::RecordKind::FrameEnd, {1, 2, 3}, {}}, {core::RecordKind::FrameEnd, {1, 2, 4}, {}}));
 }
 
 TEST(InputRecord, DescriptionsShowValuesAndEscapeBytes) {
-    EXPECT_EQ(DescribeEntry({RecordKind::RegistryQuery, {0, 1, 3}, {"K", "Lang", std::string("en\0", 3)}}),
+    EXPECT_EQ(core::DescribeEntry({core::RecordKind::RegistryQuery, {0, 1, 3}, {"K", "Lang", std::string("en\0", 3)}}),
               "a registry value (0x0 0x1 0x3 \"K\" \"Lang\" \"en\\x00\")");
 }
 

@@ -32,7 +32,7 @@ protected:
 };
 
 TEST_F(GameRunSoundTest, RunOpensTheSoundWithTheSettingsVolumesAndClosesItAtTheEnd) {
-    host.settings.sound = {40, 90, kSoundFlagDirectSound};
+    host.settings.sound = {40, 90, core::kSoundFlagDirectSound};
     RunGameOnce(host, nullptr);
     EXPECT_EQ(output.devicesMade(), 1);
     EXPECT_EQ(output.rate(), 22050u);

@@ -56,7 +56,7 @@ class GroupedArguments : public ScriptFormat, public ::testing::WithParamInterfa
 TEST_P(GroupedArguments, Parse) {
     expectOutcome(GetParam(), [](PyObject* args, std::ostringstream& values) {
         float f[3] = {};
-        const bool parsed = ParseScriptArgs(args, "(ff)f:vec", {&f[0], &f[1], &f[2]});
+        const bool parsed = core::ParseScriptArgs(args, "(ff)f:vec", {&f[0], &f[1], &f[2]});
         values << f[0] << ' ' << f[1] << ' ' << f[2];
         return parsed;
     });
@@ -93,7 +93,7 @@ TEST_P(NamedArguments, Parse) {
         PyObject* extra = nullptr;
         std::uint8_t flag = 7;
         PyObject* byName = PyTuple_GET_ITEM(call, 1);
-        const bool parsed = ParseScriptArgs(PyTuple_GET_ITEM(call, 0), byName == Py_None ? nullptr : byName,
+        const bool parsed = core::ParseScriptArgs(PyTuple_GET_ITEM(call, 0), byName == Py_None ? nullptr : byName,
                                             "s|Ob:named", kNames, {&name, &extra, &flag});
         values << name << ' ' << (extra ? DescribeResult(Py_NewRef(extra)) : "-") << ' ' << int{flag};
         return parsed;
@@ -125,7 +125,7 @@ TEST_F(ScriptFormat, RefusesFormatsThatDoNotSuitTheOutputs) {
         ASSERT_NE(args, nullptr);
         float f = 0;
         PyObject* o = nullptr;
-        const bool parsed = ParseScriptArgs(args, format, {&f, &o});
+        const bool parsed = core::ParseScriptArgs(args, format, {&f, &o});
         Py_DECREF(args);
         EXPECT_FALSE(parsed) << format;
         EXPECT_EQ(DescribeResult(nullptr), "SystemError: fn(): argument output does not suit its format") << format;

@@ -20,9 +20,9 @@ RegistryValue Binary(std::vector<std::uint8_t> bytes) { return {RegistryType::Bi
 // Records that differ from the defaults in every field.
 SettingsRecords CustomRecords() {
     SettingsRecords records;
-    records.game = {1, 0, 0, 0, 65, 68, 87, 83, 13, 4, 3, 2, 1, 0, kGameFlagJoystick};
+    records.game = {1, 0, 0, 0, 65, 68, 87, 83, 13, 4, 3, 2, 1, 0, core::kGameFlagJoystick};
     records.sound = {64, 32, 0};
-    records.graphics = {16, kGraphicsFlagLighting};
+    records.graphics = {16, core::kGraphicsFlagLighting};
     for (std::size_t entry = 0; entry < kScoreEntryCount; ++entry) {
         records.score.setEntryName(entry, "Champion");
         records.score.setEntryScore(entry, 1000 - static_cast<std::int32_t>(entry));
@@ -39,8 +39,8 @@ std::vector<std::uint8_t> StoredScore(platform::Registry& registry) {
 TEST(SettingsDefaults, FollowTheTables) {
     SettingsRecords records = SettingsRecords::Defaults("");
     EXPECT_EQ(records.game, (std::array<std::uint8_t, 15>{0, 0, 0, 0, 37, 39, 38, 40, 32, 0, 1, 2, 3, 4, 0}));
-    EXPECT_EQ(records.game[kGameKeyBindingsOffset + CtrlKeyFire], 32);
-    EXPECT_EQ(records.game[kGameJoyBindingsOffset + CtrlJoyBottom], 3);
+    EXPECT_EQ(records.game[core::kGameKeyBindingsOffset + core::CtrlKeyFire], 32);
+    EXPECT_EQ(records.game[core::kGameJoyBindingsOffset + core::CtrlJoyBottom], 3);
     EXPECT_EQ(records.sound, (std::array<std::uint8_t, 3>{128, 128, 1}));
     EXPECT_EQ(records.graphics, (std::array<std::uint8_t, 2>{32, 7}));
     EXPECT_EQ(records.score, ScoreRecord::Defaults());
@@ -256,7 +256,7 @@ TEST(SettingsFile, SurviveAProcessRestartInTheRegistryFile) {
         platform::FileRegistry registry(path, platform::RegistryRoot::CurrentUser);
         SettingsRecords records = SettingsRecords::Defaults("ann");
         LoadSettings(registry, records);
-        records.graphics[kGraphicsFlagsOffset] |= kGraphicsFlagFullScreen;
+        records.graphics[core::kGraphicsFlagsOffset] |= core::kGraphicsFlagFullScreen;
         records.score.setEntryName(0, "Eightchr");
         records.score.setEntryScore(0, 123456);
         SaveSettings(registry, records);
@@ -267,7 +267,7 @@ TEST(SettingsFile, SurviveAProcessRestartInTheRegistryFile) {
     EXPECT_EQ(records.score.entryName(0), "Eightchr");
     EXPECT_EQ(records.score.entryScore(0), 123456);
     EXPECT_EQ(records.score.lastName(), "ann");
-    EXPECT_TRUE(records.graphics[kGraphicsFlagsOffset] & kGraphicsFlagFullScreen);
+    EXPECT_TRUE(records.graphics[core::kGraphicsFlagsOffset] & core::kGraphicsFlagFullScreen);
 }
 
 }  // namespace

@@ -15,17 +15,17 @@ using test::Bytes;
 using test::ToBytes;
 
 std::uint32_t Hash(std::string_view name) {
-    return ArchiveNameHash({reinterpret_cast<const std::uint8_t*>(name.data()), name.size()});
+    return core::ArchiveNameHash({reinterpret_cast<const std::uint8_t*>(name.data()), name.size()});
 }
 
-StorageArchive Open(Bytes bytes) {
-    StorageArchive archive;
+core::StorageArchive Open(Bytes bytes) {
+    core::StorageArchive archive;
     archive.open(std::make_unique<platform::BufferRegion>(std::move(bytes)));
     return archive;
 }
 
-std::string Found(const StorageArchive& archive, std::string_view path) {
-    StorageFile file;
+std::string Found(const core::StorageArchive& archive, std::string_view path) {
+    core::StorageFile file;
     if (!archive.find(path, file)) return "<not found>";
     return std::string(file.data, file.data + file.size);
 }
@@ -89,7 +89,7 @@ TEST(StorageArchive, ChecksTheHeader) {
         {Bytes{}, false},
     };
     for (const auto& c : cases) {
-        StorageArchive archive;
+        core::StorageArchive archive;
         EXPECT_EQ(archive.open(std::make_unique<platform::BufferRegion>(c.bytes)), c.accepted) << c.bytes.size();
         EXPECT_EQ(archive.isOpen(), c.accepted);
     }
@@ -99,7 +99,7 @@ TEST(StorageArchive, TruncatedArchivesNeverReadPastTheirEnd) {
     const Bytes full = ArchiveOf({"Lib/Main.pyo", "Gfx/Title.png", "strings.bin"});
     for (std::size_t length = 13; length < full.size(); ++length) {
         const auto archive = Open(full.substr(0, length));
-        StorageFile file;
+        core::StorageFile file;
         if (archive.find("Lib/Main.pyo", file)) {
             EXPECT_LE(file.data + file.size, archive.bytes().data() + length);
         }
@@ -116,7 +116,7 @@ TEST(StorageArchive, CorruptedFieldsAnswerNotFoundOrStayInside) {
             damaged[at] = value;
             const auto archive = Open(damaged);
             for (const char* path : {"Lib/Main.pyo", "Gfx/Title.png", "a/b/c/d.txt", "a/b"}) {
-                StorageFile file;
+                core::StorageFile file;
                 if (archive.find(path, file)) {
                     const auto* end = archive.bytes().data() + archive.bytes().size();
                     ASSERT_LE(file.data + file.size, end) << "byte " << at << " path " << path;
@@ -149,11 +149,11 @@ protected:
         });
     }
     std::string locate(std::string_view path, std::string_view language) {
-        StorageFile file;
+        core::StorageFile file;
         if (!set.locate(path, language, file)) return "<not found>";
         return std::string(file.data, file.data + file.size);
     }
-    ArchiveSet set;
+    core::ArchiveSet set;
 };
 
 TEST_F(ArchiveSetTest, SearchesDistrThenLangThenProduct) {

@@ -57,8 +57,8 @@ const Lookup kLookups[] = {
     {"Escapes/secret.txt", nullptr},
 };
 
-std::string Answer(const StorageRoot& root, std::string_view path) {
-    StorageFile file;
+std::string Answer(const core::StorageRoot& root, std::string_view path) {
+    core::StorageFile file;
     std::string stored;
     if (!root.find(path, file, &stored)) return "<not found>";
     return stored + " = " + std::string(file.data, file.data + file.size);
@@ -88,18 +88,18 @@ private:
 };
 
 TEST(StorageFolder, AnswersTheLookupTableAsTheArchiveOfItsFiles) {
-    StorageArchive archive;
+    core::StorageArchive archive;
     ASSERT_TRUE(archive.open(std::make_unique<platform::BufferRegion>(ArchiveOf(kTree))));
 
     platform::FakePlatform fake;
     for (const auto& path : kTree) fake.addFile("/dev/Brightmine/" + path, ToBytes(path));
     fake.addFile("/dev/secret.txt", ToBytes("secret"));
-    const StorageFolder fakeFolder(fake.openFolderTree("/dev/Brightmine"), "fake");
+    const core::StorageFolder fakeFolder(fake.openFolderTree("/dev/Brightmine"), "fake");
 
     RealTree real;
     auto realTree = platform::OpenFolderTree(real.top());
     ASSERT_TRUE(realTree);
-    const StorageFolder realFolder(std::move(realTree), real.top());
+    const core::StorageFolder realFolder(std::move(realTree), real.top());
 
     for (const auto& lookup : kLookups) {
         SCOPED_TRACE(lookup.path);
@@ -115,7 +115,7 @@ TEST(StorageFolder, FollowsLinksThatStayInsideTheTree) {
     test::WriteFileText(temp / "tree/Lib/Helper.pyo", "helper");
     std::filesystem::create_symlink("Lib/Helper.pyo", temp / "tree/Alias.pyo");
     std::filesystem::create_directory_symlink("Lib", temp / "tree/Other");
-    const StorageFolder folder(platform::OpenFolderTree(temp / "tree"), "tree");
+    const core::StorageFolder folder(platform::OpenFolderTree(temp / "tree"), "tree");
     EXPECT_EQ(Answer(folder, "alias.pyo"), "Alias.pyo = helper");
     EXPECT_EQ(Answer(folder, "Other\\Helper.pyo"), "Other/Helper.pyo = helper");
 }
@@ -123,7 +123,7 @@ TEST(StorageFolder, FollowsLinksThatStayInsideTheTree) {
 TEST(StorageFolder, ExactSpellingWinsOverOtherCases) {
     platform::FakePlatform fake;
     for (const char* name : {"readme", "README", "ReadMe"}) fake.addFile(std::string("/dev/tree/") + name, ToBytes(name));
-    const StorageFolder folder(fake.openFolderTree("/dev/tree"), "tree");
+    const core::StorageFolder folder(fake.openFolderTree("/dev/tree"), "tree");
     EXPECT_EQ(Answer(folder, "ReadMe"), "ReadMe = ReadMe");
     EXPECT_EQ(Answer(folder, "rEADME"), "README = README");  // the first in byte order
 }
@@ -132,14 +132,14 @@ TEST(StorageFolder, ExactSpellingWinsOverOtherCases) {
 TEST(StorageFolder, RereadsEditedFilesAndKeepsEarlierCopies) {
     platform::FakePlatform fake;
     fake.addFile("/dev/tree/a.txt", ToBytes("one"));
-    const StorageFolder folder(fake.openFolderTree("/dev/tree"), "tree");
-    StorageFile first;
+    const core::StorageFolder folder(fake.openFolderTree("/dev/tree"), "tree");
+    core::StorageFile first;
     ASSERT_TRUE(folder.find("a.txt", first));
-    StorageFile again;
+    core::StorageFile again;
     ASSERT_TRUE(folder.find("A.TXT", again));
     EXPECT_EQ(again.data, first.data);
     fake.addFile("/dev/tree/a.txt", ToBytes("three"));
-    StorageFile edited;
+    core::StorageFile edited;
     ASSERT_TRUE(folder.find("a.txt", edited));
     EXPECT_EQ(std::string(edited.data, edited.data + edited.size), "three");
     EXPECT_EQ(std::string(first.data, first.data + first.size), "one");
@@ -151,9 +151,9 @@ class MixedSlots : public ::testing::TestWithParam<int> {
 protected:
     void addSlot(std::size_t slot, const std::vector<std::string>& paths, const std::string& tag) {
         if (GetParam() & (1 << slot)) {
-            for (const auto& path : paths) fake.addFile(fake.exeDir + ArchiveSet::kFolderNames[slot] + "/" + path, ToBytes(tag + path));
+            for (const auto& path : paths) fake.addFile(fake.exeDir + core::ArchiveSet::kFolderNames[slot] + "/" + path, ToBytes(tag + path));
         } else {
-            fake.addFile(fake.exeDir + ArchiveSet::kFileNames[slot], ArchiveOf(paths, tag));
+            fake.addFile(fake.exeDir + core::ArchiveSet::kFileNames[slot], ArchiveOf(paths, tag));
         }
     }
     bool mount() {
@@ -162,13 +162,13 @@ protected:
             [&](const std::string& path) { return fake.openFolderTree(path); }, {});
     }
     std::string locate(std::string_view path, std::string_view language) {
-        StorageFile file;
+        core::StorageFile file;
         if (!set.locate(path, language, file)) return "<not found>";
         return std::string(file.data, file.data + file.size);
     }
 
     platform::FakePlatform fake;
-    ArchiveSet set;
+    core::ArchiveSet set;
 };
 
 TEST_P(MixedSlots, SearchOrderAndVariantsAsWithArchives) {
@@ -201,7 +201,7 @@ TEST(ModuleLookup, SourceFirstOnlyInFolders) {
                              "Main.eng.pyo"}) {
         fake.addFile(fake.exeDir + "Brightmine/" + path, ToBytes(path));
     }
-    ArchiveSet set;
+    core::ArchiveSet set;
     ASSERT_TRUE(set.mount(
         fake.exeDir, [&](const std::string& path) { return fake.mapFile(path); },
         [&](const std::string& path) { return fake.openFolderTree(path); }, {}));
@@ -213,7 +213,7 @@ TEST(ModuleLookup, SourceFirstOnlyInFolders) {
         {"Packed.pyo", "", "Packed.pyo", false},  // an archive's .py is no source
     };
     for (const auto& [path, language, stored, isSource] : cases) {
-        FoundFile found;
+        core::FoundFile found;
         ASSERT_TRUE(set.locate(path, language, true, found)) << path;
         EXPECT_EQ(found.storedPath, stored) << path;
         EXPECT_EQ(found.isSource, isSource) << path;
@@ -243,8 +243,8 @@ TEST(GameFolderMount, ArchiveBeatsAFolderBesideItAndTheVariableBeatsBoth) {
         if (c.archive) fake.addFile(fake.exeDir + "Brightmine.stg", tools::BuildArchive({{"strings.bin", strings("archive")}}));
         if (c.folderBeside) fake.addFile(fake.exeDir + "Brightmine/strings.bin", strings("folder beside"));
         fake.addFile("/work/game/strings.bin", strings("named folder"));
-        if (c.variable) fake.environment[Storage::kGameFolderVariable] = c.variable;
-        Storage storage;
+        if (c.variable) fake.environment[core::Storage::kGameFolderVariable] = c.variable;
+        core::Storage storage;
         const bool mounted = storage.mount(fake);
         SCOPED_TRACE(std::string(c.variable ? c.variable : "-") + (c.archive ? " archive" : "") +
                      (c.folderBeside ? " folder" : ""));

@@ -50,7 +50,7 @@ protected:
     }
 
     platform::FakePlatform platform_;
-    host::Storage storage_;
+    core::Storage storage_;
 };
 
 struct CallCase {
@@ -165,7 +165,7 @@ TEST_F(StrHostModuleTest, ScriptChangesReachTheHostTable) {
 TEST(StrHostModuleLifecycleTest, SurvivesRepeatedInterpreterRuns) {
     platform::FakePlatform platform;
     platform.addFile(platform.exeDir + "Brightmine.stg", tools::BuildArchive({{"strings.bin", MainTable()}}));
-    host::Storage storage;
+    core::Storage storage;
     ASSERT_TRUE(storage.mount(platform));
     for (int run = 0; run < 3; ++run) {
         Py_InitializeEx(0);

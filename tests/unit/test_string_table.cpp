@@ -14,7 +14,7 @@
 namespace bm::test {
 namespace {
 
-using gamelib::StringTable;
+using core::StringTable;
 using tools::BuildStringTable;
 using tools::StringTableSource;
 

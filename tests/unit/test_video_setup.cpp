@@ -30,8 +30,8 @@ protected:
 };
 
 TEST_F(VideoSetup, TheDeviceOpensOnTheRunsWindowWithTheSettings) {
-    host.settings.graphics[kGraphicsDepthOffset] = 24;
-    host.settings.graphics[kGraphicsFlagsOffset] = kGraphicsFlagFullScreen | kGraphicsFlagAccel3D;
+    host.settings.graphics[core::kGraphicsDepthOffset] = 24;
+    host.settings.graphics[core::kGraphicsFlagsOffset] = core::kGraphicsFlagFullScreen | core::kGraphicsFlagAccel3D;
     EXPECT_FALSE(OpenVideoDevice(host));  // no window yet
     ASSERT_TRUE(CreateGameWindow(host));
     ASSERT_TRUE(OpenVideoDevice(host));
@@ -43,7 +43,7 @@ TEST_F(VideoSetup, TheDeviceOpensOnTheRunsWindowWithTheSettings) {
 }
 
 TEST_F(VideoSetup, AFrameRestoresBeforeRenderingAndPresentsAfter) {
-    host.settings.graphics[kGraphicsFlagsOffset] = kGraphicsFlagFullScreen;
+    host.settings.graphics[core::kGraphicsFlagsOffset] = core::kGraphicsFlagFullScreen;
     ASSERT_TRUE(CreateGameWindow(host));
     ASSERT_TRUE(OpenVideoDevice(host));
     RecordingScripts scripts(fake.windows.presenter);

@@ -28,11 +28,11 @@ class WindowModeChoice : public ::testing::TestWithParam<DesktopCase> {};
 TEST_P(WindowModeChoice, FullScreenIsForcedAndRememberedWhenTheDesktopCannotHoldTheWindow) {
     platform::FakePlatform fake;
     AppHost host(fake);
-    host.settings.graphics[kGraphicsFlagsOffset] = kGraphicsFlagAccel3D;  // windowed asked for
+    host.settings.graphics[core::kGraphicsFlagsOffset] = core::kGraphicsFlagAccel3D;  // windowed asked for
     fake.windows.desktop = GetParam().desktop;
     ASSERT_TRUE(CreateGameWindow(host));
     EXPECT_EQ(fake.windows.window.fullScreen, !GetParam().windowed);
-    EXPECT_EQ((host.settings.graphics[kGraphicsFlagsOffset] & kGraphicsFlagFullScreen) != 0, !GetParam().windowed);
+    EXPECT_EQ((host.settings.graphics[core::kGraphicsFlagsOffset] & core::kGraphicsFlagFullScreen) != 0, !GetParam().windowed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, WindowModeChoice,
@@ -88,8 +88,8 @@ TEST(WindowSetUp, JoystickOnlyWhenEnabledAndPresent) {
     };
     for (const Case c : {Case{false, 0, false}, Case{true, 0, true}, Case{true, 1, true}, Case{true, 2, false}}) {
         AppHost host(fake);
-        host.settings.game[kGameFlagsOffset] = c.enabled ? kGameFlagJoystick : 0;
-        host.settings.game[kGameJoystickDeviceOffset] = c.device;
+        host.settings.game[core::kGameFlagsOffset] = c.enabled ? core::kGameFlagJoystick : 0;
+        host.settings.game[core::kGameJoystickDeviceOffset] = c.device;
         ASSERT_TRUE(CreateGameWindow(host));
         EXPECT_EQ(host.window.joystick.present, c.present) << int(c.device) << " enabled " << c.enabled;
         if (c.present) {
