@@ -30,17 +30,18 @@ def wait_for_registry():
     wait_for(answers, "the accessibility registry")
 
 
+def windows_of(pid):
+    """The top-level windows the process `pid` shows to the accessibility registry."""
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.get_process_id() == pid:
+            yield from (window for window in app if window is not None)
+
+
 def find_dialog(title, pid):
     """The dialog window of the process `pid` with this title."""
     def search():
-        desktop = pyatspi.Registry.getDesktop(0)
-        for app in desktop:
-            if app is None or app.get_process_id() != pid:
-                continue
-            for window in app:
-                if window is not None and window.getRoleName() == "dialog" and window.name == title:
-                    return window
-        return None
+        return next((window for window in windows_of(pid)
+                     if window.getRoleName() == "dialog" and window.name == title), None)
     # The dialog comes with a process start (the interpreter, then GTK and its accessibility
     # bridge), which a loaded machine running other tests beside this one can stretch.
     return wait_for(search, "the dialog " + repr(title), timeout=PROCESS_START_SECONDS)
@@ -49,15 +50,8 @@ def find_dialog(title, pid):
 def find_alert(pid):
     """The message box the process `pid` shows (named by its kind, "Question" or "Error")."""
     def search():
-        desktop = pyatspi.Registry.getDesktop(0)
-        for app in desktop:
-            if app is None or app.get_process_id() != pid:
-                continue
-            for window in app:
-                if window is not None and window.getRoleName() == "alert" \
-                        and window.getState().contains(pyatspi.STATE_SHOWING):
-                    return window
-        return None
+        return next((window for window in windows_of(pid) if window.getRoleName() == "alert"
+                     and window.getState().contains(pyatspi.STATE_SHOWING)), None)
     return wait_for(search, "a message box")
 
 
