@@ -3,8 +3,10 @@
 #include <dumb.h>
 
 #include <cstring>
+#include <vector>
 
 #include "sound/formats/tracker_header_guard.h"
+#include "sound/formats/xm_pattern_cells.h"
 
 namespace bm::sound {
 
@@ -42,6 +44,13 @@ void ConfigureModuleRendering() {
 
 DUH* LoadModule(const std::uint8_t* bytes, std::uint32_t size, bool isXm) {
     if (!HeadersAreSafeForDumb(bytes, size, isXm)) return nullptr;
+    // DUMB copies what it keeps, so the rewritten cells need to live only while it reads.
+    std::vector<std::uint8_t> safeCells;
+    if (isXm) {
+        safeCells = XmWithSafeCells(bytes, size);
+        bytes = safeCells.data();
+        size = static_cast<std::uint32_t>(safeCells.size());
+    }
     DUMBFILE* file = dumbfile_open_memory(reinterpret_cast<const char*>(bytes), static_cast<long>(size));
     if (!file) return nullptr;
     DUH* module = isXm ? dumb_read_xm_quick(file) : dumb_read_it_quick(file);

@@ -90,7 +90,9 @@ class ReplayedSession(HostTestCase):
         with open(first_frames + ".raw", "rb") as a, open(second_frames + ".raw", "rb") as b:
             first_sound, second_sound = a.read(), b.read()
         self.assertEqual(len(first_sound), len(second_sound))
-        self.assertTrue(first_sound == second_sound, "the sound differs between two replays")
+        if first_sound != second_sound:
+            at = next(i for i, (a, b) in enumerate(zip(first_sound, second_sound)) if a != b)
+            self.fail("the sound differs between two replays from %.3f s on" % (at / 4 / RATE))
         levels = sound_levels(first_frames + ".raw")
         self.assertGreater(len(levels), 500, "less than five seconds of sound")
         start = next((i for i, level in enumerate(levels) if level >= 200), None)

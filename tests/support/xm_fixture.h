@@ -5,10 +5,9 @@
 
 namespace bm::test {
 
-// A minimal XM module: two channels, `orders` orders all playing one 4-row pattern in which
-// channel 0 plays a looped square-wave instrument from row 0. With `speedZero` row 1 sets the
-// speed to 0 (effect F00), which ends the module unless the player says to go on.
-inline std::vector<std::uint8_t> MinimalXm(int orders = 1, bool speedZero = false) {
+// An XM module with two channels and one looped square-wave instrument, whose `orders` orders
+// all play one pattern of `rows` rows made of `cells` (the pattern data as stored).
+inline std::vector<std::uint8_t> XmWithPattern(int orders, int rows, const std::vector<std::uint8_t>& cells) {
     std::vector<std::uint8_t> xm;
     auto u8 = [&xm](int value) { xm.push_back(static_cast<std::uint8_t>(value)); };
     auto u16 = [&u8](int value) {
@@ -39,18 +38,11 @@ inline std::vector<std::uint8_t> MinimalXm(int orders = 1, bool speedZero = fals
     u16(125);      // tempo
     for (int i = 0; i < 256; ++i) u8(0);  // every order plays pattern 0
 
-    std::vector<std::uint8_t> rows = {0x83, 49, 1, 0x80};  // C-4 with instrument 1, empty
-    if (speedZero) {
-        rows.insert(rows.end(), {0x98, 0x0F, 0x00, 0x80});
-    } else {
-        rows.insert(rows.end(), {0x80, 0x80});
-    }
-    rows.insert(rows.end(), {0x80, 0x80, 0x80, 0x80});
     u32(9);
     u8(0);
-    u16(4);
-    u16(static_cast<int>(rows.size()));
-    xm.insert(xm.end(), rows.begin(), rows.end());
+    u16(rows);
+    u16(static_cast<int>(cells.size()));
+    xm.insert(xm.end(), cells.begin(), cells.end());
 
     constexpr int kInstrumentSize = 263;
     const std::size_t instrumentStart = xm.size();
@@ -79,6 +71,20 @@ inline std::vector<std::uint8_t> MinimalXm(int orders = 1, bool speedZero = fals
         previous = value;
     }
     return xm;
+}
+
+// A minimal XM module: `orders` orders all playing one 4-row pattern in which channel 0 plays
+// the instrument from row 0. With `speedZero` row 1 sets the speed to 0 (effect F00), which ends
+// the module unless the player says to go on.
+inline std::vector<std::uint8_t> MinimalXm(int orders = 1, bool speedZero = false) {
+    std::vector<std::uint8_t> cells = {0x83, 49, 1, 0x80};  // C-4 with instrument 1, empty
+    if (speedZero) {
+        cells.insert(cells.end(), {0x98, 0x0F, 0x00, 0x80});
+    } else {
+        cells.insert(cells.end(), {0x80, 0x80});
+    }
+    cells.insert(cells.end(), {0x80, 0x80, 0x80, 0x80});
+    return XmWithPattern(orders, 4, cells);
 }
 
 }  // namespace bm::test

@@ -1,0 +1,115 @@
+#include "sound/formats/xm_pattern_cells.h"
+
+#include "core/byte_reader.h"
+
+namespace bm::sound {
+
+namespace {
+
+constexpr std::uint64_t kHeaderSizeAt = 60;
+constexpr std::uint32_t kHeaderSize = 276;  // the only one the reader takes
+constexpr std::uint64_t kPatternsAt = kHeaderSizeAt + kHeaderSize;
+constexpr std::uint32_t kPatternHeaderBytes = 9;
+constexpr std::uint32_t kPatternBytesPerChannel = 1280;  // the reader refuses longer pattern data
+constexpr std::uint8_t kPacked = 0x80;
+constexpr std::uint8_t kFieldBits = 0x1F;
+constexpr std::uint8_t kNoteBit = 0x01;
+constexpr std::uint8_t kInstrumentBit = 0x02;
+constexpr std::uint8_t kKeyOff = 97;
+constexpr int kNoteField = 0;
+constexpr int kInstrumentField = 1;
+constexpr int kFields = 5;
+
+struct Cell {
+    std::uint8_t mask = 0;
+    std::uint8_t fields[kFields] = {};
+};
+
+// The cell at `at`, read as the reader walks it. A field past the data's end is taken as absent
+// (the reader would take stale bytes of its buffer there). Returns where the next cell begins.
+std::size_t ReadCell(std::span<const std::uint8_t> data, std::size_t at, Cell& cell) {
+    std::size_t next = at;
+    cell.mask = kFieldBits;
+    if (data[at] & kPacked) {
+        cell.mask = data[at] & kFieldBits;
+        ++next;
+    }
+    for (int field = 0; field < kFields; ++field) {
+        if ((cell.mask & (1u << field)) == 0) continue;
+        if (next < data.size()) {
+            cell.fields[field] = data[next];
+        } else {
+            cell.mask &= static_cast<std::uint8_t>(~(1u << field));
+        }
+        ++next;
+    }
+    return next;
+}
+
+void MakeSafe(Cell& cell, std::uint32_t instruments) {
+    if (cell.mask & kInstrumentBit) {
+        const std::uint8_t instrument = cell.fields[kInstrumentField];
+        const bool held = instrument >= 1 && instrument <= instruments;
+        const bool playsNote = (cell.mask & kNoteBit) && cell.fields[kNoteField] != kKeyOff;
+        if (instrument != 0 && !held && playsNote) cell.mask &= static_cast<std::uint8_t>(~kNoteBit);
+        if (!held) cell.mask &= static_cast<std::uint8_t>(~kInstrumentBit);
+    }
+    if ((cell.mask & kNoteBit) && cell.fields[kNoteField] == 0) cell.mask &= static_cast<std::uint8_t>(~kNoteBit);
+}
+
+void WriteCell(const Cell& cell, std::vector<std::uint8_t>& out) {
+    out.push_back(static_cast<std::uint8_t>(kPacked | cell.mask));
+    for (int field = 0; field < kFields; ++field) {
+        if (cell.mask & (1u << field)) out.push_back(cell.fields[field]);
+    }
+}
+
+void Put16(std::vector<std::uint8_t>& out, std::size_t at, std::size_t value) {
+    out[at] = static_cast<std::uint8_t>(value & 0xFF);
+    out[at + 1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+}
+
+// Appends the pattern at `at` with its cells made safe; false (nothing appended) when the
+// reader would refuse it.
+bool AppendSafePattern(const core::ByteReader& file, std::uint64_t at, std::uint32_t channels,
+                       std::uint32_t instruments, std::vector<std::uint8_t>& out, std::uint64_t& next) {
+    if (file.u32(at) != kPatternHeaderBytes || file.u8(at + 4) != 0) return false;
+    const std::optional<std::uint16_t> dataBytes = file.u16(at + 7);
+    if (!dataBytes || *dataBytes > kPatternBytesPerChannel * channels) return false;
+    const auto data = file.range(at + kPatternHeaderBytes, *dataBytes);
+    if (!data) return false;
+    const auto header = *file.range(at, kPatternHeaderBytes);
+    const std::size_t headerAt = out.size();
+    out.insert(out.end(), header.begin(), header.end());
+    for (std::size_t cellAt = 0; cellAt < data->size();) {
+        Cell cell;
+        cellAt = ReadCell(*data, cellAt, cell);
+        MakeSafe(cell, instruments);
+        WriteCell(cell, out);
+    }
+    // Packed cells take no more room than the cells they came from, but for one byte when the
+    // data ends inside an unpacked cell.
+    Put16(out, headerAt + 7, out.size() - headerAt - kPatternHeaderBytes);
+    next = at + kPatternHeaderBytes + *dataBytes;
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> XmWithSafeCells(const std::uint8_t* bytes, std::uint32_t size) {
+    const core::ByteReader file({bytes, size});
+    if (file.u32(kHeaderSizeAt) != kHeaderSize || !file.contains(0, kPatternsAt)) return {bytes, bytes + size};
+    const std::uint32_t channels = *file.u16(68);
+    const std::uint32_t patterns = *file.u16(70);
+    const std::uint32_t instruments = *file.u16(72);
+    std::vector<std::uint8_t> out(bytes, bytes + kPatternsAt);
+    out.reserve(size);
+    std::uint64_t at = kPatternsAt;
+    for (std::uint32_t i = 0; i < patterns; ++i) {
+        if (!AppendSafePattern(file, at, channels, instruments, out, at)) break;
+    }
+    out.insert(out.end(), bytes + at, bytes + size);
+    return out;
+}
+
+}  // namespace bm::sound
