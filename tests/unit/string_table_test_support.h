@@ -11,7 +11,7 @@ namespace bm::test {
 
 using tools::ByteString;
 
-inline ByteString Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+inline ByteString TextBytes(std::string_view text) { return {text.begin(), text.end()}; }
 
 inline std::span<const std::uint8_t> Span(std::string_view text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};

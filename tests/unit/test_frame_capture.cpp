@@ -59,7 +59,7 @@ TEST(FrameToRgb, WiderFormatsKeepTheirBytesAndSkipThePadding) {
 }
 
 TEST(FrameCapture, EveryPresentedFrameBecomesANumberedPng) {
-    test::TempFolder folder;
+    bm::test::TempFolder folder;
     FrameCapture capture(folder.path(), 800, 600);
     platform::FakeWindowSystem windows;
     auto window = windows.createWindow(true);
@@ -94,7 +94,7 @@ TEST(FrameCapture, EveryPresentedFrameBecomesANumberedPng) {
 }
 
 TEST(FrameCapture, TheVariableTurnsItOn) {
-    test::ScopedEnvironment environment;
+    bm::test::ScopedEnvironment environment;
     environment.unset(kFrameDumpVariable);
     EXPECT_EQ(FrameCapture::FromEnvironment(), nullptr);
     environment.set(kFrameDumpVariable, "");
@@ -136,7 +136,7 @@ TEST(FrameSelection, TakesEveryStepthFrameInsideItsRange) {
 }
 
 TEST(FrameCapture, OnlySelectedFramesAreWrittenUnderTheirOwnNumbers) {
-    test::TempFolder folder;
+    bm::test::TempFolder folder;
     FrameCapture capture(folder.path(), 4, 4, *ParseFrameSelection("1-5/2"));
     const std::vector<std::uint8_t> frame(4 * 4 * 4);
     for (int i = 0; i < 8; ++i) capture.frame(frame.data(), 16, PixelFormatForDepth(32));
@@ -150,7 +150,7 @@ TEST(FrameCapture, OnlySelectedFramesAreWrittenUnderTheirOwnNumbers) {
 }
 
 TEST(FrameCapture, AnUnreadableSelectionWritesNothing) {
-    test::ScopedEnvironment environment;
+    bm::test::ScopedEnvironment environment;
     environment.set(kFrameDumpVariable, "/tmp/frames");
     environment.set(kFrameSelectionVariable, "10-5");
     testing::internal::CaptureStderr();
@@ -161,7 +161,7 @@ TEST(FrameCapture, AnUnreadableSelectionWritesNothing) {
 }
 
 TEST(FrameCapture, AnUnwritableFolderIsNoError) {
-    test::TempFolder folder;
+    bm::test::TempFolder folder;
     FrameCapture capture(folder / "missing", 4, 4);
     const std::vector<std::uint8_t> frame(4 * 4 * 4);
     capture.frame(frame.data(), 16, PixelFormatForDepth(32));

@@ -38,7 +38,7 @@ public:
     const std::string& path() const { return folder_.path(); }
 
 private:
-    test::TempFolder folder_;
+    bm::test::TempFolder folder_;
     std::filesystem::path previous_;
 };
 

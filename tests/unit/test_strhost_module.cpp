@@ -21,16 +21,16 @@ using tools::BuildStringTable;
 
 // Language 0 is not "eng", so that a load without a language name shows which one it selects.
 ByteString MainTable() {
-    return BuildStringTable({{Bytes("ab"), Bytes("B"), Bytes("a"), Bytes("Empty"), Bytes("caf\xE9")},
-                             {{Bytes("fra"),
-                               {Bytes("texte ab"), Bytes("texte B"), Bytes("texte a"), Bytes(""), Bytes("fra")}},
-                              {Bytes("eng"),
-                               {Bytes("text ab"), Bytes("text B"), Bytes("text a"), Bytes(""),
-                                Bytes("caf\xE9 cr\xE8me \xFF")}}}});
+    return BuildStringTable({{TextBytes("ab"), TextBytes("B"), TextBytes("a"), TextBytes("Empty"), TextBytes("caf\xE9")},
+                             {{TextBytes("fra"),
+                               {TextBytes("texte ab"), TextBytes("texte B"), TextBytes("texte a"), TextBytes(""), TextBytes("fra")}},
+                              {TextBytes("eng"),
+                               {TextBytes("text ab"), TextBytes("text B"), TextBytes("text a"), TextBytes(""),
+                                TextBytes("caf\xE9 cr\xE8me \xFF")}}}});
 }
 
 ByteString OtherTable() {
-    return BuildStringTable({{Bytes("k")}, {{Bytes("deu"), {Bytes("deutsch")}}, {Bytes("pol"), {Bytes("polski")}}}});
+    return BuildStringTable({{TextBytes("k")}, {{TextBytes("deu"), {TextBytes("deutsch")}}, {TextBytes("pol"), {TextBytes("polski")}}}});
 }
 
 // A mounted product archive holding the tables, the module over it, and a script namespace

@@ -26,10 +26,10 @@ constexpr std::size_t kLanguageTableField = 20;
 constexpr std::size_t kKeyIndex = 24;
 
 StringTableSource SampleSource() {
-    return {{Bytes("ab"), Bytes("B"), Bytes("a"), Bytes("Empty")},
-            {{Bytes("eng"), {Bytes("text ab"), Bytes("text B"), Bytes("text a"), Bytes("")}},
-             {Bytes("fra"), {Bytes("texte ab"), Bytes("texte B"), Bytes("texte a"), Bytes("")}},
-             {Bytes("pol"), {Bytes("tekst ab"), Bytes("tekst B"), Bytes("tekst a"), Bytes("")}}}};
+    return {{TextBytes("ab"), TextBytes("B"), TextBytes("a"), TextBytes("Empty")},
+            {{TextBytes("eng"), {TextBytes("text ab"), TextBytes("text B"), TextBytes("text a"), TextBytes("")}},
+             {TextBytes("fra"), {TextBytes("texte ab"), TextBytes("texte B"), TextBytes("texte a"), TextBytes("")}},
+             {TextBytes("pol"), {TextBytes("tekst ab"), TextBytes("tekst B"), TextBytes("tekst a"), TextBytes("")}}}};
 }
 
 std::size_t TextEntry(const ByteString& table, std::uint32_t language, std::uint32_t number) {
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, StringTableLookupTest,
                                            LookupCase{std::string("ab\0", 3), std::nullopt}));
 
 TEST(StringTableTest, KeyComparisonStopsAtAZeroByte) {
-    StringTableSource source{{Bytes("a?x")}, {{Bytes("eng"), {Bytes("found")}}}};
+    StringTableSource source{{TextBytes("a?x")}, {{TextBytes("eng"), {TextBytes("found")}}}};
     ByteString built = BuildStringTable(source);
     built[GetU32(built, kKeyIndex) + 1] = 0;  // the key becomes "a\0x"
     ExactBytes bytes(built);
@@ -114,7 +114,7 @@ TEST(StringTableTest, HostLookupGivesZeroTerminatedTexts) {
 }
 
 TEST(StringTableTest, TableWithoutKeysLoads) {
-    ExactBytes bytes(BuildStringTable({{}, {{Bytes("eng"), {}}}}));
+    ExactBytes bytes(BuildStringTable({{}, {{TextBytes("eng"), {}}}}));
     StringTable table;
     ASSERT_TRUE(table.load(bytes.span(), "ENG"));
     EXPECT_EQ(table.keyCount(), 0u);
@@ -161,13 +161,13 @@ INSTANTIATE_TEST_SUITE_P(Names, StringTableLanguageTest,
 TEST(StringTableTest, FirstMatchingLanguageWins) {
     ByteString built = BuildStringTable(SampleSource());
     const std::size_t records = GetU32(built, kLanguageTableField);
-    built.replace(records + 32, 3, Bytes("ENG"));  // language 1 is now named like language 0
-    built.replace(records, 3, Bytes("xyz"));
+    built.replace(records + 32, 3, TextBytes("ENG"));  // language 1 is now named like language 0
+    built.replace(records, 3, TextBytes("xyz"));
     ExactBytes bytes(built);
     StringTable table;
     ASSERT_TRUE(table.load(bytes.span(), "eng"));
     EXPECT_EQ(table.currentLanguage(), 1u);
-    built.replace(records, 3, Bytes("Eng"));
+    built.replace(records, 3, TextBytes("Eng"));
     ExactBytes both(built);
     ASSERT_TRUE(table.load(both.span(), "eng"));
     EXPECT_EQ(table.currentLanguage(), 0u);

@@ -19,30 +19,30 @@ using tools::StringTableLanguage;
 using tools::StringTableSource;
 
 TEST(StringTableWriterTest, WritesHeaderIndexRecordsTablesKeysAndTerminatedTexts) {
-    const ByteString built = BuildStringTable({{Bytes("b"), Bytes("A")}, {{Bytes("eng"), {Bytes("x"), Bytes("")}}}});
-    ByteString expected = Bytes("BMST");
+    const ByteString built = BuildStringTable({{TextBytes("b"), TextBytes("A")}, {{TextBytes("eng"), {TextBytes("x"), TextBytes("")}}}});
+    ByteString expected = TextBytes("BMST");
     for (std::uint32_t value : {1u, 2u, 72u, 1u, 40u, 88u, 1u, 89u, 1u}) {  // header, then the key index
         expected.append(4, 0);
         SetU32(expected, expected.size() - 4, value);
     }
-    expected += Bytes("eng");  // the language record
+    expected += TextBytes("eng");  // the language record
     expected.append(29, 0);
     for (std::uint32_t value : {90u, 0u, 91u, 1u}) {  // the text table, in key-index order
         expected.append(4, 0);
         SetU32(expected, expected.size() - 4, value);
     }
-    expected += Bytes(std::string_view("Ab\0x\0", 5));  // keys A and b, texts "" and "x"
+    expected += TextBytes(std::string_view("Ab\0x\0", 5));  // keys A and b, texts "" and "x"
     EXPECT_EQ(built, expected);
 }
 
 TEST(StringTableWriterTest, ReadsBackInKeyIndexOrder) {
-    const StringTableSource source{{Bytes("zz"), Bytes("Y"), Bytes("caf\xE9")},
-                                   {{Bytes("eng"), {Bytes("1"), Bytes("2"), Bytes("caf\xE9")}},
-                                    {Bytes("pol"), {Bytes("3"), Bytes(""), Bytes("\x9C\n")}}}};
+    const StringTableSource source{{TextBytes("zz"), TextBytes("Y"), TextBytes("caf\xE9")},
+                                   {{TextBytes("eng"), {TextBytes("1"), TextBytes("2"), TextBytes("caf\xE9")}},
+                                    {TextBytes("pol"), {TextBytes("3"), TextBytes(""), TextBytes("\x9C\n")}}}};
     const auto read = ReadStringTable(ExactBytes(BuildStringTable(source)).span());
-    const StringTableSource expected{{Bytes("Y"), Bytes("zz"), Bytes("caf\xE9")},
-                                     {{Bytes("eng"), {Bytes("2"), Bytes("1"), Bytes("caf\xE9")}},
-                                      {Bytes("pol"), {Bytes(""), Bytes("3"), Bytes("\x9C\n")}}}};
+    const StringTableSource expected{{TextBytes("Y"), TextBytes("zz"), TextBytes("caf\xE9")},
+                                     {{TextBytes("eng"), {TextBytes("2"), TextBytes("1"), TextBytes("caf\xE9")}},
+                                      {TextBytes("pol"), {TextBytes(""), TextBytes("3"), TextBytes("\x9C\n")}}}};
     EXPECT_EQ(read.keys, expected.keys);
     ASSERT_EQ(read.languages.size(), 2u);
     for (std::size_t i = 0; i < 2; ++i) {
@@ -53,7 +53,7 @@ TEST(StringTableWriterTest, ReadsBackInKeyIndexOrder) {
 
 TEST(StringTableWriterTest, AcceptsALanguageNameOf31Bytes) {
     const ByteString name(31, 'n');
-    const auto read = ReadStringTable(BuildStringTable({{Bytes("k")}, {{name, {Bytes("t")}}}}));
+    const auto read = ReadStringTable(BuildStringTable({{TextBytes("k")}, {{name, {TextBytes("t")}}}}));
     EXPECT_EQ(read.languages.at(0).name, name);
 }
 
@@ -82,8 +82,8 @@ TEST_P(StringTableWriterRejectTest, ThrowsWithAClearMessage) {
 }
 
 StringTableLanguage Eng(std::initializer_list<const char*> texts) {
-    StringTableLanguage language{Bytes("eng"), {}};
-    for (const char* text : texts) language.texts.push_back(Bytes(text));
+    StringTableLanguage language{TextBytes("eng"), {}};
+    for (const char* text : texts) language.texts.push_back(TextBytes(text));
     return language;
 }
 
@@ -91,25 +91,25 @@ INSTANTIATE_TEST_SUITE_P(
     Sources, StringTableWriterRejectTest,
     ::testing::Values(
         RejectCase{"DuplicateKeys",
-                   {{Bytes("Title"), Bytes("x"), Bytes("TITLE")}, {Eng({"1", "2", "3"})}},
+                   {{TextBytes("Title"), TextBytes("x"), TextBytes("TITLE")}, {Eng({"1", "2", "3"})}},
                    "duplicate key \"TITLE\" (keys ignore case)"},
-        RejectCase{"EmptyKey", {{Bytes("")}, {Eng({"1"})}}, "empty key"},
+        RejectCase{"EmptyKey", {{TextBytes("")}, {Eng({"1"})}}, "empty key"},
         RejectCase{"KeyWithZeroByte",
-                   {{Bytes(std::string_view("a\0b", 3))}, {Eng({"1"})}},
+                   {{TextBytes(std::string_view("a\0b", 3))}, {Eng({"1"})}},
                    "key \"a\\x00b\" holds a zero byte"},
-        RejectCase{"NoLanguage", {{Bytes("a")}, {}}, "a table needs at least one language"},
+        RejectCase{"NoLanguage", {{TextBytes("a")}, {}}, "a table needs at least one language"},
         RejectCase{"LongLanguageName",
                    {{}, {{ByteString(32, 'n'), {}}}},
                    "language name \"" + std::string(32, 'n') + "\" is longer than 31 bytes"},
-        RejectCase{"EmptyLanguageName", {{}, {{Bytes(""), {}}}}, "empty language name"},
+        RejectCase{"EmptyLanguageName", {{}, {{TextBytes(""), {}}}}, "empty language name"},
         RejectCase{"LanguageNameWithZeroByte",
-                   {{}, {{Bytes(std::string_view("e\0g", 3)), {}}}},
+                   {{}, {{TextBytes(std::string_view("e\0g", 3)), {}}}},
                    "language name \"e\\x00g\" holds a zero byte"},
         RejectCase{"DuplicateLanguages",
-                   {{}, {{Bytes("eng"), {}}, {Bytes("ENG"), {}}}},
+                   {{}, {{TextBytes("eng"), {}}, {TextBytes("ENG"), {}}}},
                    "duplicate language name \"ENG\" (names ignore case)"},
         RejectCase{"MissingTexts",
-                   {{Bytes("a"), Bytes("b")}, {Eng({"1"})}},
+                   {{TextBytes("a"), TextBytes("b")}, {Eng({"1"})}},
                    "language \"eng\" has 1 texts for 2 keys"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -139,9 +139,10 @@ TEST_F(VideoFixture, NoDitheringFlagIsKept) {
     EXPECT_EQ(device.flags(), kVideoFullScreen | kVideoNoDither);
 }
 
+// This thread's own: threads that earlier tests left running fault pages of their own meanwhile.
 long MinorFaultsSoFar() {
     rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
+    getrusage(RUSAGE_THREAD, &usage);
     return usage.ru_minflt;
 }
 
