@@ -1,6 +1,9 @@
 #include "sound/formats/xm_pattern_cells.h"
 
+#include <optional>
+
 #include "core/byte_reader.h"
+#include "core/little_endian.h"
 
 namespace bm::sound {
 
@@ -64,20 +67,16 @@ void WriteCell(const Cell& cell, std::vector<std::uint8_t>& out) {
     }
 }
 
-void Put16(std::vector<std::uint8_t>& out, std::size_t at, std::size_t value) {
-    out[at] = static_cast<std::uint8_t>(value & 0xFF);
-    out[at + 1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
-}
-
-// Appends the pattern at `at` with its cells made safe; false (nothing appended) when the
-// reader would refuse it.
-bool AppendSafePattern(const core::ByteReader& file, std::uint64_t at, std::uint32_t channels,
-                       std::uint32_t instruments, std::vector<std::uint8_t>& out, std::uint64_t& next) {
-    if (file.u32(at) != kPatternHeaderBytes || file.u8(at + 4) != 0) return false;
+// Appends the pattern at `at` with its cells made safe and returns where the next one begins;
+// nothing (and nothing appended) when the reader would refuse the pattern.
+std::optional<std::uint64_t> AppendSafePattern(const core::ByteReader& file, std::uint64_t at,
+                                               std::uint32_t channels, std::uint32_t instruments,
+                                               std::vector<std::uint8_t>& out) {
+    if (file.u32(at) != kPatternHeaderBytes || file.u8(at + 4) != 0) return std::nullopt;
     const std::optional<std::uint16_t> dataBytes = file.u16(at + 7);
-    if (!dataBytes || *dataBytes > kPatternBytesPerChannel * channels) return false;
+    if (!dataBytes || *dataBytes > kPatternBytesPerChannel * channels) return std::nullopt;
     const auto data = file.range(at + kPatternHeaderBytes, *dataBytes);
-    if (!data) return false;
+    if (!data) return std::nullopt;
     const auto header = *file.range(at, kPatternHeaderBytes);
     const std::size_t headerAt = out.size();
     out.insert(out.end(), header.begin(), header.end());
@@ -89,9 +88,8 @@ bool AppendSafePattern(const core::ByteReader& file, std::uint64_t at, std::uint
     }
     // Packed cells take no more room than the cells they came from, but for one byte when the
     // data ends inside an unpacked cell.
-    Put16(out, headerAt + 7, out.size() - headerAt - kPatternHeaderBytes);
-    next = at + kPatternHeaderBytes + *dataBytes;
-    return true;
+    core::StoreLe16(out.data() + headerAt + 7, static_cast<std::uint16_t>(out.size() - headerAt - kPatternHeaderBytes));
+    return at + kPatternHeaderBytes + *dataBytes;
 }
 
 }  // namespace
@@ -106,7 +104,9 @@ std::vector<std::uint8_t> XmWithSafeCells(const std::uint8_t* bytes, std::uint32
     out.reserve(size);
     std::uint64_t at = kPatternsAt;
     for (std::uint32_t i = 0; i < patterns; ++i) {
-        if (!AppendSafePattern(file, at, channels, instruments, out, at)) break;
+        const std::optional<std::uint64_t> next = AppendSafePattern(file, at, channels, instruments, out);
+        if (!next) break;
+        at = *next;
     }
     out.insert(out.end(), bytes + at, bytes + size);
     return out;
