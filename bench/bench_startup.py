@@ -37,7 +37,8 @@ def main():
         game, sources = os.path.join(root, "game"), os.path.join(root, "src")
         os.makedirs(game)
         os.makedirs(sources)
-        shutil.copy2(os.path.join(BIN_DIR, "brightmine"), game)
+        for name in ("brightmine", "SdlPlatform.so"):
+            shutil.copy2(os.path.join(BIN_DIR, name), game)
         with open(os.path.join(sources, "Main.py"), "w") as f:
             f.write(FIRST_STATEMENT)
         shutil.copy2(os.path.join(BIN_DIR, "Brightmine.stg"), os.path.join(root, "sample.stg"))

@@ -10,8 +10,8 @@
 #include "host/journal_setup.h"
 #include "platform/instance_gate.h"
 #include "platform/posix_platform.h"
-#include "platform/sdl_audio_device.h"
-#include "platform/sdl_window_system.h"
+#include "platform/running_executable.h"
+#include "platform/sdl_platform_loader.h"
 #include "resources/embedded_pictures.h"
 #include "resources/icon_image.h"
 
@@ -63,6 +63,11 @@ std::unique_ptr<bm::host::InputJournal> journal;
 }  // namespace
 
 int main(int argc, char** argv) {
+    // First, so that SDL's libraries load while the host reads its archives and starts the interpreter.
+    bm::platform::SdlPlatformLoader sdl(bm::platform::RunningExecutableDir() + bm::platform::kSdlPlatformFileName, [] {
+        auto icon = bm::resources::DecodePngRgba(bm::resources::iconPng());
+        return icon ? std::move(*icon) : bm::platform::IconImage{};
+    });
     bm::host::JournalChoice choice = bm::host::JournalFromEnvironment(
         std::getenv("BRIGHTMINE_RECORD"), std::getenv("BRIGHTMINE_REPLAY"), StopDivergedReplay);
     if (!choice.error.empty()) {
@@ -72,8 +77,7 @@ int main(int argc, char** argv) {
     journal = std::move(choice.journal);
     std::unique_ptr<bm::host::FrameLockedSound> replaySound;
     if (!OpenReplaySound(journal && journal->replaying(), replaySound)) return kRecordingFailedStatus;
-    auto icon = bm::resources::DecodePngRgba(bm::resources::iconPng());
-    bm::platform::PosixPlatform platform(bm::platform::MakeSdlWindowSystem(icon ? std::move(*icon) : bm::platform::IconImage{}));
+    bm::platform::PosixPlatform platform(sdl.windowSystem());
     std::optional<bm::host::JournalPlatform> journaled;
     if (journal) journaled.emplace(platform, *journal);
     bm::host::AppHost host(journaled ? static_cast<bm::platform::Platform&>(*journaled) : platform);
@@ -82,7 +86,7 @@ int main(int argc, char** argv) {
         host.frameLockedSound = replaySound.get();
         host.soundEngine.setAudioDevices([&replaySound] { return replaySound->makeDevice(); });
     } else {
-        host.soundEngine.setAudioDevices(bm::platform::MakeSdlAudioDevice);
+        host.soundEngine.setAudioDevices([&sdl] { return sdl.makeAudioDevice(); });
     }
     bm::config_dialog::ConfigDialogLauncher configDialog;
     bm::host::GameRunServices services(bm::platform::MakeSocketInstanceGate(bm::platform::InstanceSocketFolder()),

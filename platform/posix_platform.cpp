@@ -1,11 +1,11 @@
 #include "platform/posix_platform.h"
 
 #include <time.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <vector>
 
+#include "platform/no_window_system.h"
+#include "platform/running_executable.h"
 #include "platform/user_account.h"
 #include "platform/xdg_dirs.h"
 
@@ -23,18 +23,7 @@ std::string RegistryFilePath(const std::string& configFolder) {
 
 }  // namespace
 
-std::string PosixPlatform::executableDir() {
-    std::vector<char> buffer(4096);
-    for (;;) {
-        ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
-        if (length < 0) return "./";
-        if (static_cast<std::size_t>(length) < buffer.size()) {
-            std::string path(buffer.data(), static_cast<std::size_t>(length));
-            return path.substr(0, path.rfind('/') + 1);
-        }
-        buffer.resize(buffer.size() * 2);
-    }
-}
+std::string PosixPlatform::executableDir() { return RunningExecutableDir(); }
 
 std::unique_ptr<MappedRegion> PosixPlatform::mapFile(const std::string& path) { return MapFileReadOnly(path); }
 
@@ -67,26 +56,6 @@ std::string PosixPlatform::userName() {
     return account ? account->loginName : std::string();
 }
 
-}  // namespace bm::platform
-
-namespace bm::platform {
-
-namespace {
-
-// The window system of a process without a display layer: no desktop, no window, no joystick.
-class NoWindowSystem final : public WindowSystem {
-public:
-    std::optional<DisplayMode> desktopMode() override { return std::nullopt; }
-    std::unique_ptr<GameWindow> createWindow(bool) override { return nullptr; }
-    unsigned joystickCount() override { return 0; }
-    std::unique_ptr<Joystick> openJoystick(unsigned) override { return nullptr; }
-    std::optional<std::string> joystickName(unsigned) override { return std::nullopt; }
-    std::string keyName(std::uint8_t) override { return {}; }
-    std::unique_ptr<GameWindow> createTestWindow() override { return nullptr; }
-    std::unique_ptr<FramePresenter> createFramePresenter() override { return nullptr; }
-};
-
-}  // namespace
 
 std::string PosixPlatform::dataHome() { return XdgDataHome(); }
 
@@ -101,7 +70,7 @@ std::uint64_t PosixPlatform::performanceCounter() {
 std::uint64_t PosixPlatform::performanceFrequency() { return 1000000000u; }
 
 WindowSystem& PosixPlatform::windowSystem() {
-    if (!windows_) windows_ = std::make_unique<NoWindowSystem>();
+    if (!windows_) windows_ = MakeNoWindowSystem();
     return *windows_;
 }
 

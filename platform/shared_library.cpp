@@ -20,11 +20,19 @@ private:
 
 }  // namespace
 
-std::unique_ptr<SharedLibrary> OpenSharedLibrary(const std::string& path) {
+std::unique_ptr<SharedLibrary> OpenSharedLibrary(const std::string& path, LibraryLifetime lifetime, std::string* error) {
     // A full path only: the library beside the executable, never one found on a search path.
-    if (path.empty() || path.front() != '/') return nullptr;
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) return nullptr;
+    if (path.empty() || path.front() != '/') {
+        if (error) *error = "not a full path: " + path;
+        return nullptr;
+    }
+    const int keep = lifetime == LibraryLifetime::Process ? RTLD_NODELETE : 0;
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | keep);
+    if (!handle) {
+        const char* reason = dlerror();
+        if (error) *error = reason ? reason : "the loader gave no reason";
+        return nullptr;
+    }
     return std::make_unique<LoadedLibrary>(handle);
 }
 

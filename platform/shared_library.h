@@ -12,7 +12,14 @@ public:
     virtual void* symbol(const char* name) = 0;
 };
 
-// Null when the file is missing or does not load.
-std::unique_ptr<SharedLibrary> OpenSharedLibrary(const std::string& path);
+enum class LibraryLifetime {
+    UntilClosed,  // unloaded when the SharedLibrary is destroyed
+    Process,      // kept until the process ends, with every library it brought
+};
+
+// Null when the file is missing or does not load; `error`, when given, then says why.
+std::unique_ptr<SharedLibrary> OpenSharedLibrary(const std::string& path,
+                                                 LibraryLifetime lifetime = LibraryLifetime::UntilClosed,
+                                                 std::string* error = nullptr);
 
 }  // namespace bm::platform

@@ -21,7 +21,7 @@ def main(bin_dir, out_dir):
     desktop = Desktop()
     import dialog_robot  # connects to the accessibility bus the desktop started
     with tempfile.TemporaryDirectory() as root:
-        for name in ("brightmine", "ConfigDialog.so", "Brightmine.stg"):
+        for name in ("brightmine", "SdlPlatform.so", "ConfigDialog.so", "Brightmine.stg"):
             shutil.copy2(os.path.join(bin_dir, name), root)
         env = desktop.env(dict(os.environ, XDG_CONFIG_HOME=os.path.join(root, "config"),
                                XDG_DATA_HOME=os.path.join(root, "data"), XDG_RUNTIME_DIR=root))

@@ -10,7 +10,9 @@ BIN_DIR = os.environ.get("BM_BIN_DIR", os.path.join(os.path.dirname(__file__), "
 STGTOOL = os.path.join(BIN_DIR, "stgtool")
 STRTOOL = os.path.join(BIN_DIR, "strtool")
 HOST = os.path.join(BIN_DIR, "brightmine")
-# The settings dialog's plugin, which the executable loads from its own folder.
+# The libraries the executable loads from its own folder: its window system and audio device,
+# and the settings dialog.
+SDL_PLATFORM = os.path.join(BIN_DIR, "SdlPlatform.so")
 DIALOG_PLUGIN = os.path.join(BIN_DIR, "ConfigDialog.so")
 REG_KEY = "HKEY_CURRENT_USER\\SOFTWARE\\Kestrelworks\\Brightmine"
 DEFAULT_STRINGS = "key\teng\tdeu\nHello\tHello\tHallo\n"
@@ -30,8 +32,8 @@ class GameFolder:
         self.config = os.path.join(root, "config")
         os.makedirs(self.game)
         os.makedirs(self.sources)
-        shutil.copy2(HOST, self.game)
-        shutil.copy2(DIALOG_PLUGIN, self.game)
+        for path in (HOST, SDL_PLATFORM, DIALOG_PLUGIN):
+            shutil.copy2(path, self.game)
 
     @property
     def reg_file(self):

@@ -17,6 +17,7 @@ ACCEPTED = os.path.join(ROOT, "packaging/lintian-accepted.txt")
 INSTALLED = [
     "usr/lib/games/brightmine/brightmine",
     "usr/lib/games/brightmine/Brightmine.stg",
+    "usr/lib/games/brightmine/SdlPlatform.so",
     "usr/lib/games/brightmine/ConfigDialog.so",
     "usr/bin/stgtool", "usr/bin/strtool", "usr/bin/fonttool", "usr/bin/seqtool",
     "usr/share/applications/brightmine.desktop",
