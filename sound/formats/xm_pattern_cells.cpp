@@ -86,8 +86,8 @@ std::optional<std::uint64_t> AppendSafePattern(const core::ByteReader& file, std
         MakeSafe(cell, instruments);
         WriteCell(cell, out);
     }
-    // Packed cells take no more room than the cells they came from, but for one byte when the
-    // data ends inside an unpacked cell.
+    // A packed cell is one byte longer than the unpacked cell it came from when it keeps all five
+    // fields (and when the data ends inside an unpacked cell), shorter when it drops two or more.
     core::StoreLe16(out.data() + headerAt + 7, static_cast<std::uint16_t>(out.size() - headerAt - kPatternHeaderBytes));
     return at + kPatternHeaderBytes + *dataBytes;
 }
