@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/gl_driver_residency.h"
 #include "platform/sdl_display_modes.h"
 #include "platform/sdl_event_translation.h"
 #include "platform/sdl_keyboard_layout.h"
@@ -64,6 +65,8 @@ SdlGameWindow::SdlGameWindow(std::shared_ptr<SdlSubsystem> video, SDL_Window* wi
 
 SdlGameWindow::~SdlGameWindow() {
     if (captured_) SDL_CaptureMouse(SDL_FALSE);
+    // The last window's end closes the GL or EGL display, which unloads the driver with it.
+    KeepGlDriversResident();
     SDL_DestroyWindow(window_);
     SDL_ShowCursor(SDL_ENABLE);
     SDL_EnableScreenSaver();
