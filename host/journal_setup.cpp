@@ -1,9 +1,10 @@
 #include "host/journal_setup.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
-#include <thread>
+#include <optional>
+
+#include "host/recorded_time_pacer.h"
 
 namespace bm::host {
 
@@ -32,46 +33,26 @@ JournalChoice Recording(const char* path) {
     return {std::move(journal), {}};
 }
 
-// Waits until the real time since the first recorded clock reading catches up with the recorded
-// time; the millisecond clock wraps, so recorded times count as unsigned distances.
-class RecordedTimePacer {
-public:
-    void operator()(std::uint32_t recordedMs) {
-        const auto now = std::chrono::steady_clock::now();
-        if (!started_) {
-            started_ = true;
-            firstRecorded_ = recordedMs;
-            firstReal_ = now;
-            return;
-        }
-        const auto due = firstReal_ + std::chrono::milliseconds(recordedMs - firstRecorded_);
-        if (due > now) std::this_thread::sleep_until(due);
-    }
-
-private:
-    bool started_ = false;
-    std::uint32_t firstRecorded_ = 0;
-    std::chrono::steady_clock::time_point firstReal_;
-};
-
-JournalChoice Replay(const char* path, ReplayJournal::DivergenceHandler diverged) {
-    std::vector<std::uint8_t> bytes;
+JournalChoice Replay(const char* path, const char* speedText, ReplayJournal::DivergenceHandler diverged) {
     std::string error;
+    const std::optional<ReplaySpeed> speed = ParseReplaySpeed(speedText, error);
+    if (!speed) return {nullptr, error};
+    std::vector<std::uint8_t> bytes;
     if (!ReadWholeFile(path, bytes, error)) return {nullptr, error};
     std::vector<core::RecordEntry> entries;
     if (!core::ParseRecord(bytes, entries, error)) return {nullptr, std::string("cannot replay ") + path + ": " + error};
-    return {std::make_unique<ReplayJournal>(std::move(entries), std::move(diverged), RecordedTimePacer{}), {}};
+    return {std::make_unique<ReplayJournal>(std::move(entries), std::move(diverged), RecordedTimePacer(*speed)), {}};
 }
 
 }  // namespace
 
-JournalChoice JournalFromEnvironment(const char* recordPath, const char* replayPath,
+JournalChoice JournalFromEnvironment(const char* recordPath, const char* replayPath, const char* replaySpeed,
                                      ReplayJournal::DivergenceHandler diverged) {
     const bool record = recordPath && *recordPath;
     const bool replay = replayPath && *replayPath;
     if (record && replay) return {nullptr, "BRIGHTMINE_RECORD and BRIGHTMINE_REPLAY are both set: choose one"};
     if (record) return Recording(recordPath);
-    if (replay) return Replay(replayPath, std::move(diverged));
+    if (replay) return Replay(replayPath, replaySpeed, std::move(diverged));
     return {};
 }
 

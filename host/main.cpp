@@ -69,7 +69,8 @@ int main(int argc, char** argv) {
         return icon ? std::move(*icon) : bm::platform::IconImage{};
     });
     bm::host::JournalChoice choice = bm::host::JournalFromEnvironment(
-        std::getenv("BRIGHTMINE_RECORD"), std::getenv("BRIGHTMINE_REPLAY"), StopDivergedReplay);
+        std::getenv("BRIGHTMINE_RECORD"), std::getenv("BRIGHTMINE_REPLAY"), std::getenv("BRIGHTMINE_REPLAY_SPEED"),
+        StopDivergedReplay);
     if (!choice.error.empty()) {
         std::fprintf(stderr, "brightmine: %s\n", choice.error.c_str());
         return kRecordingFailedStatus;

@@ -67,6 +67,27 @@ def _paeth(a, b, c):
     return b if pb <= pc else c
 
 
+def _unfilter(kind, line, previous):
+    """One row of 3-byte pixels with its filter undone; each filter has its own loop, since the
+    frames the tests read are 800 x 600 and a loop that chooses per byte is five times slower."""
+    stride = len(line)
+    if kind == 1:
+        for x in range(3, stride):
+            line[x] = (line[x] + line[x - 3]) & 255
+    elif kind == 2:
+        line = bytearray((a + b) & 255 for a, b in zip(line, previous))
+    elif kind == 3:
+        for x in range(stride):
+            line[x] = (line[x] + ((line[x - 3] if x >= 3 else 0) + previous[x]) // 2) & 255
+    elif kind == 4:
+        for x in range(stride):
+            if x < 3:
+                line[x] = (line[x] + previous[x]) & 255
+            else:
+                line[x] = (line[x] + _paeth(line[x - 3], previous[x], previous[x - 3])) & 255
+    return line
+
+
 def read_rgb_png(path, max_rows=None):
     """(width, height, rows of bytes) of an 8-bit RGB PNG, any filters, not interlaced; with
     max_rows, only that many rows from the top are decoded."""
@@ -91,12 +112,7 @@ def read_rgb_png(path, max_rows=None):
     rows, previous = [], bytearray(stride)
     for y in range(height if max_rows is None else min(height, max_rows)):
         kind = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for x in range(stride):
-            a = line[x - 3] if x >= 3 else 0
-            b = previous[x]
-            c = previous[x - 3] if x >= 3 else 0
-            line[x] = (line[x] + (0, a, b, (a + b) // 2, _paeth(a, b, c))[kind]) & 255
+        line = _unfilter(kind, bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)]), previous)
         rows.append(bytes(line))
         previous = line
     return width, height, rows

@@ -18,15 +18,15 @@ BANNER_PIXEL = (152, 232)
 PRINT_TABLE = "import App\nprint(repr(App.HScoreGet()))\n"
 
 
-def pixel(path, x, y):
-    rows = picture_files.read_rgb_png(path, max_rows=y + 1)[2]
-    return tuple(rows[y][3 * x:3 * x + 3])
-
-
 def screen_of(path):
-    if pixel(path, *BANNER_PIXEL) == SHAFT_EDGE:
+    rows = picture_files.read_rgb_png(path, max_rows=max(BANNER_PIXEL[1], SHAFT_PIXEL[1]) + 1)[2]
+
+    def pixel(x, y):
+        return tuple(rows[y][3 * x:3 * x + 3])
+
+    if pixel(*BANNER_PIXEL) == SHAFT_EDGE:
         return "banner"
-    return "shaft" if pixel(path, *SHAFT_PIXEL) == SHAFT_EDGE else "title"
+    return "shaft" if pixel(*SHAFT_PIXEL) == SHAFT_EDGE else "title"
 
 
 @unittest.skipUnless(shutil.which("Xvfb") and shutil.which("xdotool"), "needs Xvfb and xdotool")

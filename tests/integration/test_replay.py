@@ -54,7 +54,8 @@ class ReplayedSession(HostTestCase):
         f = self.folder
         out = os.path.join(f.root, name)
         os.makedirs(out)
-        env = dict(f.env(), BRIGHTMINE_REPLAY=record, BRIGHTMINE_REPLAY_SOUND=out + ".raw")
+        # As fast as it can: the frame-locked sound is the same at any speed.
+        env = dict(f.env(), BRIGHTMINE_REPLAY=record, BRIGHTMINE_REPLAY_SOUND=out + ".raw", BRIGHTMINE_REPLAY_SPEED="0")
         if frames:
             env.update(BRIGHTMINE_FRAME_DUMP=out, BRIGHTMINE_FRAME_DUMP_FRAMES="/10")
         result = subprocess.run([os.path.join(f.game, "brightmine")], env=env, capture_output=True, text=True,
