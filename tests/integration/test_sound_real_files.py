@@ -53,7 +53,7 @@ class RealSoundFiles(unittest.TestCase):
     def setUpClass(cls):
         absent = [package for package in PACKAGES if unpacked(package) is None]
         if absent:
-            raise unittest.SkipTest("the test data packages %s are not in %s: run scripts/install-deps"
+            raise unittest.SkipTest("the test data packages %s are not in %s: run scripts/install-deps --test"
                                     % (", ".join(absent), os.path.normpath(TEST_DATA)))
         cls._scratch = tempfile.TemporaryDirectory(prefix="bm-real-sound-")
 
