@@ -37,6 +37,9 @@ struct AppHost {
     core::Storage storage;
     SettingsRecords settings;
     std::int32_t restartCode = RstEnd;
+    // Set when an exception escaped "import Main" in any run: the process then ends with a
+    // failure status, even when the scripts had asked for a restart that went well.
+    bool mainRaised = false;
     // The random generator's state: seeded once per process, never by the scripts.
     std::uint32_t randomState;
     // Score of the game in progress, kept by the host when no score service is bound.

@@ -59,7 +59,7 @@ void RunGameOnce(AppHost& host, platform::InstanceGate* instances) {
     if (windowCreated) {
         StartSound(host);
         CreateModules(host, script);
-        script.runMain();
+        if (!script.runMain()) host.mainRaised = true;
     }
     script.finalize();
     host.window.instances = nullptr;

@@ -3,12 +3,13 @@
 #include <cstdio>
 
 #include "core/storage_folder.h"
+#include "host/exit_status.h"
 
 namespace bm::host {
 
 namespace {
 
-// The quiet ends keep their exit status; one line tells a person which one it was.
+// One line tells a person why nothing ran.
 void ReportMountFailure(AppHost& host) {
     const std::string& gameFolder = host.storage.gameFolder();
     if (!gameFolder.empty() && !host.storage.archives().isOpen(core::ArchiveSet::kRequiredSlot)) {
@@ -81,7 +82,8 @@ int ProcessEntry(AppHost& host, std::string_view commandLine, RunServices& servi
     }
     SaveSettings(userRegistry, host.settings);
     host.storage.unmount();
-    return 0;
+    if (!mounted) return kExitNothingToRun;
+    return host.mainRaised ? kExitScriptFailed : kExitDone;
 }
 
 }  // namespace bm::host

@@ -74,7 +74,7 @@ void ScriptHost::addModule(const char* name, PyObject* module) {
     modules_.push_back(module);
 }
 
-void ScriptHost::runMain() { PyRun_SimpleString("import Main"); }
+bool ScriptHost::runMain() { return PyRun_SimpleString("import Main") == 0; }
 
 void ScriptHost::finalize() {
     if (!running_) return;

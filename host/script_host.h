@@ -28,8 +28,9 @@ public:
     // Registers a host module under `name` in sys.modules and keeps a reference for the run.
     // Takes over the reference; a null module (its creation failed) is reported and skipped.
     void addModule(const char* name, PyObject* module);
-    // Executes "import Main" in __main__; a SystemExit ends the process inside the interpreter.
-    void runMain();
+    // Executes "import Main" in __main__; false when an exception escaped it (printed by then).
+    // A SystemExit ends the process inside the interpreter.
+    bool runMain();
     // Drops the host's module references and finalizes the interpreter.
     void finalize();
 
