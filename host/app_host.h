@@ -6,6 +6,7 @@
 #include "graphics/frame_capture.h"
 #include "graphics/video_device.h"
 #include "host/frame_locked_sound.h"
+#include "host/game_identity.h"
 #include "host/input_journal.h"
 #include "host/score_service.h"
 #include "host/settings.h"
@@ -35,6 +36,8 @@ struct AppHost {
 
     platform::Platform& platform;
     core::Storage storage;
+    // Read from the archives right after they are mounted.
+    GameIdentity identity;
     SettingsRecords settings;
     std::int32_t restartCode = RstEnd;
     // Set when an exception escaped "import Main" in any run: the process then ends with a

@@ -1,5 +1,7 @@
 #include "host/interpreter_run.h"
 
+#include <utility>
+
 #include "gamelib/gamebase_module.h"
 #include "gamelib/strhost_module.h"
 #include "host/app_module.h"
@@ -66,13 +68,19 @@ void RunGameOnce(AppHost& host, platform::InstanceGate* instances) {
     TearDown(host);
 }
 
-void GameRunServices::performRun(AppHost& host) { RunGameOnce(host, instances_.get()); }
+platform::InstanceGate* GameRunServices::instances() {
+    if (!instances_ && makeInstances_) instances_ = std::exchange(makeInstances_, nullptr)();
+    return instances_.get();
+}
+
+void GameRunServices::performRun(AppHost& host) { RunGameOnce(host, instances()); }
 
 void GameRunServices::showConfigDialog(AppHost& host) { configDialog_(host); }
 
 std::optional<std::string> GameRunServices::restoreOtherInstance() {
-    if (!instances_) return std::nullopt;
-    return instances_->restoreRunningInstance();
+    platform::InstanceGate* gate = instances();
+    if (!gate) return std::nullopt;
+    return gate->restoreRunningInstance();
 }
 
 }  // namespace bm::host

@@ -116,7 +116,9 @@ int main(int argc, char** argv) {
         host.soundEngine.setAudioDevices([&sdl] { return sdl.makeAudioDevice(); });
     }
     bm::config_dialog::ConfigDialogLauncher configDialog;
-    bm::host::GameRunServices services(bm::platform::MakeSocketInstanceGate(bm::platform::InstanceSocketFolder()),
+    bm::host::GameRunServices services([&host] {
+        return bm::platform::MakeSocketInstanceGate(bm::platform::InstanceSocketFolder(), host.identity.lockName());
+    },
                                        [&configDialog](bm::host::AppHost& shown) { configDialog.show(shown); });
     if (!journal) return WithPlatformLibrary(sdl, bm::host::ProcessEntry(host, JoinArguments(argc, argv), services));
     bm::host::JournalRunServices journaledServices(services, *journal);

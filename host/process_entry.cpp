@@ -4,6 +4,7 @@
 
 #include "core/storage_folder.h"
 #include "host/exit_status.h"
+#include "host/game_identity_setup.h"
 
 namespace bm::host {
 
@@ -72,6 +73,12 @@ bool IsConfigCommandLine(std::string_view commandLine) {
 int ProcessEntry(AppHost& host, std::string_view commandLine, RunServices& services) {
     const bool mounted = host.storage.mount(host.platform);
     ReportFolders(host.storage.archives());
+    // Whose settings these are is not known, so none are read or written.
+    if (const std::string unusable = mounted ? AdoptGameIdentity(host) : std::string(); !unusable.empty()) {
+        std::fprintf(stderr, "brightmine: %s: nothing to run\n", unusable.c_str());
+        host.storage.unmount();
+        return kExitNothingToRun;
+    }
     const bool configOnly = IsConfigCommandLine(commandLine);
     platform::Registry& userRegistry = host.platform.registry(platform::RegistryRoot::CurrentUser);
     LoadSettings(userRegistry, host.settings);
