@@ -5,6 +5,7 @@
 #include "gamelib/gamebase_module.h"
 #include "gamelib/strhost_module.h"
 #include "host/app_module.h"
+#include "host/error_screen.h"
 #include "host/score_service.h"
 #include "host/script_host.h"
 #include "core/settings_layout.h"
@@ -61,7 +62,10 @@ void RunGameOnce(AppHost& host, platform::InstanceGate* instances) {
     if (windowCreated) {
         StartSound(host);
         CreateModules(host, script);
-        if (!script.runMain()) host.mainRaised = true;
+        if (!script.runMain()) {
+            host.mainRaised = true;
+            if (ErrorScreenWanted(host)) ShowErrorScreen(host, script.lastTraceback());
+        }
     }
     script.finalize();
     host.window.instances = nullptr;

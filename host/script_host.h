@@ -33,8 +33,11 @@ public:
     bool runMain();
     // Drops the host's module references and finalizes the interpreter.
     void finalize();
+    // The last traceback the interpreter printed in this run; empty when none was.
+    const std::string& lastTraceback() const { return lastTraceback_; }
 
 private:
+    std::string lastTraceback_;
     std::vector<PyObject*> modules_;
     bool running_ = false;
 };
