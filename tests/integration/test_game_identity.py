@@ -107,6 +107,9 @@ class OwnGame(HostTestCase):
         display = self.start_display()
         env = dict(self.env, DISPLAY=display)
         del env["SDL_VIDEODRIVER"]
+        # SDL's X11 backend leaves libdbus blocks the fast unwinder cannot trace; the headless runs
+        # check for leaks.
+        env["ASAN_OPTIONS"] = ":".join(filter(None, (env.get("ASAN_OPTIONS"), "detect_leaks=0")))
         own, started = self.make_game("own", OWN_GAME)
         game = self.start(own, env)
         try:
