@@ -139,6 +139,7 @@ TEST_F(VideoFixture, NoDitheringFlagIsKept) {
     EXPECT_EQ(device.flags(), kVideoFullScreen | kVideoNoDither);
 }
 
+#if !defined(BM_ADDRESS_SANITIZER)
 // This thread's own: threads that earlier tests left running fault pages of their own meanwhile.
 long MinorFaultsSoFar() {
     rusage usage{};
@@ -149,7 +150,6 @@ long MinorFaultsSoFar() {
 // The 800 x 600 back buffer (469 pages at 32 bits) is faulted in by the first frame that draws,
 // not by opening the device before the game starts. AddressSanitizer's allocator clears what it
 // hands out itself.
-#if !defined(BM_ADDRESS_SANITIZER)
 TEST_F(VideoFixture, OpeningLeavesTheBackBufferUntouchedUntilTheFirstFrame) {
     const long before = MinorFaultsSoFar();
     ASSERT_TRUE(device.open(request(32, true)));
