@@ -142,7 +142,7 @@ std::string GameIdentity::lockName() const {
     if (settingsName == kSampleSettings) return kSampleLockName;
     std::string name = settingsName;
     for (char& c : name) {
-        if (c == '/') c = '.';
+        if (c == '/') c = '+';
     }
     return name;
 }

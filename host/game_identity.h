@@ -19,8 +19,8 @@ struct GameIdentity {
     std::string iconPage;
 
     // The name the single-copy lock goes by: the window class of the sample game for its
-    // settings, else the settings name with '.' in place of '/', so games that keep their
-    // settings apart run side by side.
+    // settings, else the settings name with '+' in place of '/' (names never hold a '+', so no
+    // two settings names share a lock). Games that keep their settings apart run side by side.
     std::string lockName() const;
 };
 

@@ -73,6 +73,9 @@ class OwnGame(HostTestCase):
             self.wait_for(sample_started, first)
             second = self.start(own)
             self.wait_for(own_started, second)
+            # The two locks, the sample game's by its window class.
+            self.assertEqual(sorted(os.listdir(self.env["XDG_RUNTIME_DIR"])),
+                             ["BrightmineWindowClass", "Pebbleworks+PebbleDrop"])
             another = "brightmine: another copy is already running (user %s)" % getpass.getuser()
             # Each copy's lock is its own: a third copy of either is sent to the running one.
             for game in (sample, own):

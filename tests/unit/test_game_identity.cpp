@@ -22,7 +22,7 @@ TEST(GameDescription, GivenKeysReplaceTheSampleGamesValues) {
     EXPECT_EQ(identity.settingsName, "Pebbleworks/Pebble_Drop-2");
     EXPECT_EQ(identity.dataFolder, "Pebbles");
     EXPECT_EQ(identity.iconPage, "Gfx\\Icon");
-    EXPECT_EQ(identity.lockName(), "Pebbleworks.Pebble_Drop-2");
+    EXPECT_EQ(identity.lockName(), "Pebbleworks+Pebble_Drop-2");
 }
 
 TEST(GameDescription, KeysNotGivenKeepTheSampleGamesValues) {
@@ -145,7 +145,7 @@ TEST_F(GameIdentitySetup, TheSettingsDataLockTitleAndIconFollowTheDescription) {
     EXPECT_EQ(fake.windows.icon.height, 1);
     EXPECT_EQ(fake.windows.icon.rgba, (std::vector<std::uint8_t>{10, 20, 30, 0, 200, 100, 50, 255}));
     EXPECT_EQ(services.dataFolder, "Pebbleworks/PebbleDrop");
-    EXPECT_EQ(services.lockName, "Pebbleworks.PebbleDrop");
+    EXPECT_EQ(services.lockName, "Pebbleworks+PebbleDrop");
 }
 
 TEST_F(GameIdentitySetup, AGreyscaleIconIsOpaque) {
