@@ -39,7 +39,9 @@ std::optional<int> AnswerOption(int argc, char** argv) {
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
     switch (bm::host::RequestedOption(arguments)) {
         case bm::host::OptionRequest::None: return std::nullopt;
-        case bm::host::OptionRequest::Help: std::fputs(bm::host::UsageText().c_str(), stdout); return bm::host::kExitDone;
+        case bm::host::OptionRequest::Help:
+            std::fputs(bm::host::UsageText().c_str(), stdout);
+            return bm::host::kExitDone;
         case bm::host::OptionRequest::Version:
             std::fputs(bm::host::VersionText().c_str(), stdout);
             return bm::host::kExitDone;
@@ -116,9 +118,11 @@ int main(int argc, char** argv) {
         host.soundEngine.setAudioDevices([&sdl] { return sdl.makeAudioDevice(); });
     }
     bm::config_dialog::ConfigDialogLauncher configDialog;
-    bm::host::GameRunServices services([&host] {
+    // The single-copy gate is made once the game has said who it is.
+    auto instanceGate = [&host] {
         return bm::platform::MakeSocketInstanceGate(bm::platform::InstanceSocketFolder(), host.identity.lockName());
-    },
+    };
+    bm::host::GameRunServices services(instanceGate,
                                        [&configDialog](bm::host::AppHost& shown) { configDialog.show(shown); });
     if (!journal) return WithPlatformLibrary(sdl, bm::host::ProcessEntry(host, JoinArguments(argc, argv), services));
     bm::host::JournalRunServices journaledServices(services, *journal);
