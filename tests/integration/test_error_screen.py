@@ -164,6 +164,19 @@ class ErrorScreen(HostTestCase):
         self.assertEqual(game.returncode, SCRIPT_FAILED, err)
         self.assertIn("ValueError: the pebbles ran out", err)
 
+    def test_the_accelerated_backend_draws_it_too(self):
+        display = self.start_display(800, 600)
+        # Full screen with 3D and lights, on Mesa's software OpenGL asked for explicitly.
+        self.folder.write_reg({"Gfx": (3, bytes([32, 0x07]))})
+        self.folder_game(0, "import DDraw\nprint(DDraw.LightIsPresent(), flush=True)\n" + DEEP % 2)
+        game = self.start(DISPLAY=display, SDL_VIDEODRIVER="x11", LIBGL_ALWAYS_SOFTWARE="1", ASAN_OPTIONS=":".join(
+            filter(None, (os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"))))
+        self.assertEqual(game.stdout.readline(), "True\n", "the accelerated backend did not open")
+        lines, number = self.newest_frame_showing(lambda lines: "ValueError: the pebbles ran out" in lines)
+        rgb = frame_rgb(os.path.join(self.dump, "%06d.png" % number))
+        self.assertEqual(read_text(rgb, LEFT, HEADING_TOP, HEADING), "The game's scripts stopped with an error")
+        self.assertEqual(lines[0], "Traceback (most recent call last):")
+
 
 if __name__ == "__main__":
     unittest.main()
