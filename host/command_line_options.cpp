@@ -28,7 +28,7 @@ std::string UsageText() {
            "  BRIGHTMINE_GAME_DIR          a folder that stands in for Brightmine.stg while a game is\n"
            "                               made; its .py sources are compiled when imported\n"
            "  BRIGHTMINE_ERROR_SCREEN      1: an error that ends the game is shown in its window until\n"
-           "                               Escape; 0: never (the default for a game from a folder is 1)\n"
+           "                               Escape; 0: never; unset: for a game from a folder on a display\n"
            "  BRIGHTMINE_FRAME_DUMP        an existing folder: every frame shown is written there as PNG\n"
            "  BRIGHTMINE_FRAME_DUMP_FRAMES which frames are written: FIRST-LAST[/STEP]\n"
            "  BRIGHTMINE_RECORD            a file: the run's input is recorded there\n"
