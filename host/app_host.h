@@ -6,6 +6,7 @@
 #include "graphics/frame_capture.h"
 #include "graphics/video_device.h"
 #include "host/frame_locked_sound.h"
+#include "host/game_identity.h"
 #include "host/input_journal.h"
 #include "host/score_service.h"
 #include "host/settings.h"
@@ -35,8 +36,13 @@ struct AppHost {
 
     platform::Platform& platform;
     core::Storage storage;
+    // Read from the archives right after they are mounted.
+    GameIdentity identity;
     SettingsRecords settings;
     std::int32_t restartCode = RstEnd;
+    // Set when an exception escaped "import Main" in any run: the process then ends with a
+    // failure status, even when the scripts had asked for a restart that went well.
+    bool mainRaised = false;
     // The random generator's state: seeded once per process, never by the scripts.
     std::uint32_t randomState;
     // Score of the game in progress, kept by the host when no score service is bound.

@@ -22,7 +22,6 @@ namespace bm::host {
 namespace {
 
 constexpr std::uint8_t kPerUserDefault = 1;
-constexpr const char* kDataFolderPath = "Tallowgate/Brightmine";
 
 std::uint32_t Draw(PyObject* module) { return RandomDraw(AppHostOf(module).randomState); }
 
@@ -173,7 +172,7 @@ PyObject* DirCommonGet(PyObject* module, PyObject*) {
     if (folder.empty()) Py_RETURN_NONE;
     while (!folder.empty() && folder.back() == '/') folder.pop_back();
     folder += '/';
-    folder += kDataFolderPath;
+    folder += AppHostOf(module).identity.dataFolder;
     // An existing folder is fine; one that cannot be made shows when the scripts write to it.
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);

@@ -30,6 +30,7 @@ struct ImporterState {
     PyObject* interpreterImport;  // the interpreter's own __import__
     PyObject* gameModules;        // names of the modules loaded from the archives
     PyObject* sourceLines;        // file name of each game module -> its source lines
+    std::string* lastTraceback;   // the text of the last traceback printed
 };
 
 ImporterState* StateOf(PyObject* module) { return static_cast<ImporterState*>(PyModule_GetState(module)); }
@@ -150,7 +151,10 @@ PyObject* ExceptHook(PyObject* self, PyObject* args) {
     PyObject* value = nullptr;
     PyObject* traceback = nullptr;
     if (!PyArg_ParseTuple(args, "OOO:excepthook", &type, &value, &traceback)) return nullptr;
-    return PrintTracebackWithSourceLines(StateOf(self)->sourceLines, type, value, traceback);
+    ImporterState* state = StateOf(self);
+    PyObject* printed = PrintTracebackWithSourceLines(state->sourceLines, type, value, traceback);
+    if (printed) *state->lastTraceback = TracebackText(type, value, traceback);
+    return printed;
 }
 
 PyObject* Or(PyObject* given, PyObject* fallback) { return given ? given : fallback; }
@@ -216,11 +220,12 @@ PyModuleDef kImporterModule = {
 
 }  // namespace
 
-bool InstallCustomImport(core::Storage& storage) {
+bool InstallCustomImport(core::Storage& storage, std::string& lastTraceback) {
     PyObject* importer = PyModule_Create(&kImporterModule);
     if (!importer) return false;
     ImporterState* state = StateOf(importer);
     state->storage = &storage;
+    state->lastTraceback = &lastTraceback;
     PyObject* builtins = PyImport_AddModule("builtins");  // borrowed
     state->interpreterImport = builtins ? PyObject_GetAttrString(builtins, "__import__") : nullptr;
     state->gameModules = PySet_New(nullptr);

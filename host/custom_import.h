@@ -1,6 +1,8 @@
 #pragma once
 #include <Python.h>
 
+#include <string>
+
 namespace bm::core {
 class Storage;
 }
@@ -9,7 +11,9 @@ namespace bm::host {
 
 // Replaces builtins.__import__ in the running interpreter with the archive importer.
 // Game modules and __main__ import from the archives; the interpreter's own library modules,
-// and what that library imports for itself, go through the interpreter's importer.
-bool InstallCustomImport(core::Storage& storage);
+// and what that library imports for itself, go through the interpreter's importer. Every
+// traceback the interpreter prints is also kept, as text, in `lastTraceback`, which must outlive
+// the interpreter.
+bool InstallCustomImport(core::Storage& storage, std::string& lastTraceback);
 
 }  // namespace bm::host

@@ -1,8 +1,11 @@
 #include "host/interpreter_run.h"
 
+#include <utility>
+
 #include "gamelib/gamebase_module.h"
 #include "gamelib/strhost_module.h"
 #include "host/app_module.h"
+#include "host/error_screen.h"
 #include "host/score_service.h"
 #include "host/script_host.h"
 #include "core/settings_layout.h"
@@ -59,20 +62,29 @@ void RunGameOnce(AppHost& host, platform::InstanceGate* instances) {
     if (windowCreated) {
         StartSound(host);
         CreateModules(host, script);
-        script.runMain();
+        if (!script.runMain()) {
+            host.mainRaised = true;
+            if (ErrorScreenWanted(host)) ShowErrorScreen(host, script.lastTraceback());
+        }
     }
     script.finalize();
     host.window.instances = nullptr;
     TearDown(host);
 }
 
-void GameRunServices::performRun(AppHost& host) { RunGameOnce(host, instances_.get()); }
+platform::InstanceGate* GameRunServices::instances() {
+    if (!instances_ && makeInstances_) instances_ = std::exchange(makeInstances_, nullptr)();
+    return instances_.get();
+}
+
+void GameRunServices::performRun(AppHost& host) { RunGameOnce(host, instances()); }
 
 void GameRunServices::showConfigDialog(AppHost& host) { configDialog_(host); }
 
 std::optional<std::string> GameRunServices::restoreOtherInstance() {
-    if (!instances_) return std::nullopt;
-    return instances_->restoreRunningInstance();
+    platform::InstanceGate* gate = instances();
+    if (!gate) return std::nullopt;
+    return gate->restoreRunningInstance();
 }
 
 }  // namespace bm::host

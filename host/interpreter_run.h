@@ -10,16 +10,21 @@ namespace bm::host {
 // The run loop's services in the real executable.
 class GameRunServices : public RunServices {
 public:
-    // `configDialog` shows the settings dialog; it lives outside the host's logic, so that only
-    // the executable depends on the toolkit's loader.
-    GameRunServices(std::unique_ptr<platform::InstanceGate> instances, std::function<void(AppHost&)> configDialog)
-        : instances_(std::move(instances)), configDialog_(std::move(configDialog)) {}
+    // `instances` makes the single-copy gate when it is first needed, once the game has said
+    // who it is. `configDialog` shows the settings dialog; it lives outside the host's logic, so
+    // that only the executable depends on the toolkit's loader.
+    GameRunServices(std::function<std::unique_ptr<platform::InstanceGate>()> instances,
+                    std::function<void(AppHost&)> configDialog)
+        : makeInstances_(std::move(instances)), configDialog_(std::move(configDialog)) {}
 
     void performRun(AppHost& host) override;
     void showConfigDialog(AppHost& host) override;
     std::optional<std::string> restoreOtherInstance() override;
 
 private:
+    platform::InstanceGate* instances();
+
+    std::function<std::unique_ptr<platform::InstanceGate>()> makeInstances_;
     std::unique_ptr<platform::InstanceGate> instances_;
     std::function<void(AppHost&)> configDialog_;
 };

@@ -182,6 +182,11 @@ public:
         return std::make_unique<JournalJoystick>(std::move(live), journal_);
     }
 
+    // The game's own look is the same in both processes: it comes from its archives.
+    void setGameLook(const std::string& title, platform::IconImage icon) override {
+        inner_.setGameLook(title, std::move(icon));
+    }
+
     // What the video device asks to fit its output to the screen (it differs between backends),
     // and the settings dialog's questions: the replaying machine's own.
     std::optional<platform::DisplayMode> desktopMode() override { return inner_.desktopMode(); }

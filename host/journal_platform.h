@@ -28,6 +28,7 @@ public:
     std::string executableDir() override { return inner_.executableDir(); }
     std::unique_ptr<platform::MappedRegion> mapFile(const std::string& path) override;
     platform::Registry& registry(platform::RegistryRoot root) override;
+    void nameSettingsFiles(const std::string& settingsName) override { inner_.nameSettingsFiles(settingsName); }
     std::uint32_t clockMs() override;
     std::string userName() override;
     std::string dataHome() override { return inner_.dataHome(); }

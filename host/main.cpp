@@ -2,8 +2,12 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "host/command_line_options.h"
 #include "host/config_dialog/config_dialog_launcher.h"
+#include "host/exit_status.h"
 #include "host/interpreter_run.h"
 #include "host/journal_platform.h"
 #include "host/journal_run_services.h"
@@ -27,8 +31,32 @@ std::string JoinArguments(int argc, char** argv) {
     return line;
 }
 
-constexpr int kRecordingFailedStatus = 2;
-constexpr int kReplayDivergedStatus = 3;
+constexpr int kRecordingFailedStatus = bm::host::kExitUsage;
+constexpr int kReplayDivergedStatus = bm::host::kExitReplayDiverged;
+
+// --help and --version are answered before anything loads; another "--" option is refused.
+std::optional<int> AnswerOption(int argc, char** argv) {
+    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    switch (bm::host::RequestedOption(arguments)) {
+        case bm::host::OptionRequest::None: return std::nullopt;
+        case bm::host::OptionRequest::Help:
+            std::fputs(bm::host::UsageText().c_str(), stdout);
+            return bm::host::kExitDone;
+        case bm::host::OptionRequest::Version:
+            std::fputs(bm::host::VersionText().c_str(), stdout);
+            return bm::host::kExitDone;
+        case bm::host::OptionRequest::Unknown:
+            std::fprintf(stderr, "brightmine: unknown option %s\n%s", argv[1], bm::host::UsageText().c_str());
+            return bm::host::kExitUsage;
+    }
+    return std::nullopt;
+}
+
+// A display library that was needed and did not load is an incomplete installation, not a
+// game that ended.
+int WithPlatformLibrary(const bm::platform::SdlPlatformLoader& sdl, int status) {
+    return status == bm::host::kExitDone && sdl.failedWhenNeeded() ? bm::host::kExitNoPlatformLibrary : status;
+}
 
 // A divergence is found deep inside a script's call: the process stops there, before it draws
 // a frame the recording never had. Nothing is left to save: a replay writes no settings.
@@ -63,6 +91,7 @@ std::unique_ptr<bm::host::InputJournal> journal;
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> answered = AnswerOption(argc, argv)) return *answered;
     // First, so that SDL's libraries load while the host reads its archives and starts the interpreter.
     bm::platform::SdlPlatformLoader sdl(bm::platform::RunningExecutableDir() + bm::platform::kSdlPlatformFileName, [] {
         auto icon = bm::resources::DecodePngRgba(bm::resources::iconPng());
@@ -90,9 +119,13 @@ int main(int argc, char** argv) {
         host.soundEngine.setAudioDevices([&sdl] { return sdl.makeAudioDevice(); });
     }
     bm::config_dialog::ConfigDialogLauncher configDialog;
-    bm::host::GameRunServices services(bm::platform::MakeSocketInstanceGate(bm::platform::InstanceSocketFolder()),
+    // The single-copy gate is made once the game has said who it is.
+    auto instanceGate = [&host] {
+        return bm::platform::MakeSocketInstanceGate(bm::platform::InstanceSocketFolder(), host.identity.lockName());
+    };
+    bm::host::GameRunServices services(instanceGate,
                                        [&configDialog](bm::host::AppHost& shown) { configDialog.show(shown); });
-    if (!journal) return bm::host::ProcessEntry(host, JoinArguments(argc, argv), services);
+    if (!journal) return WithPlatformLibrary(sdl, bm::host::ProcessEntry(host, JoinArguments(argc, argv), services));
     bm::host::JournalRunServices journaledServices(services, *journal);
     const int status = bm::host::ProcessEntry(host, JoinArguments(argc, argv), journaledServices);
     if (!journal->finish()) {
@@ -103,5 +136,5 @@ int main(int argc, char** argv) {
         std::fputs("brightmine: the replay's sound could not be written completely\n", stderr);
         return kRecordingFailedStatus;
     }
-    return status;
+    return WithPlatformLibrary(sdl, status);
 }

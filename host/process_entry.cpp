@@ -3,12 +3,14 @@
 #include <cstdio>
 
 #include "core/storage_folder.h"
+#include "host/exit_status.h"
+#include "host/game_identity_setup.h"
 
 namespace bm::host {
 
 namespace {
 
-// The quiet ends keep their exit status; one line tells a person which one it was.
+// One line tells a person why nothing ran.
 void ReportMountFailure(AppHost& host) {
     const std::string& gameFolder = host.storage.gameFolder();
     if (!gameFolder.empty() && !host.storage.archives().isOpen(core::ArchiveSet::kRequiredSlot)) {
@@ -71,6 +73,12 @@ bool IsConfigCommandLine(std::string_view commandLine) {
 int ProcessEntry(AppHost& host, std::string_view commandLine, RunServices& services) {
     const bool mounted = host.storage.mount(host.platform);
     ReportFolders(host.storage.archives());
+    // Whose settings these are is not known, so none are read or written.
+    if (const std::string unusable = mounted ? AdoptGameIdentity(host) : std::string(); !unusable.empty()) {
+        std::fprintf(stderr, "brightmine: %s: nothing to run\n", unusable.c_str());
+        host.storage.unmount();
+        return kExitNothingToRun;
+    }
     const bool configOnly = IsConfigCommandLine(commandLine);
     platform::Registry& userRegistry = host.platform.registry(platform::RegistryRoot::CurrentUser);
     LoadSettings(userRegistry, host.settings);
@@ -81,7 +89,8 @@ int ProcessEntry(AppHost& host, std::string_view commandLine, RunServices& servi
     }
     SaveSettings(userRegistry, host.settings);
     host.storage.unmount();
-    return 0;
+    if (!mounted) return kExitNothingToRun;
+    return host.mainRaised ? kExitScriptFailed : kExitDone;
 }
 
 }  // namespace bm::host

@@ -23,7 +23,8 @@ public:
 bool IsConfigCommandLine(std::string_view commandLine);
 
 // The process entry: mount, read settings, repeat runs by the restart code, save, unmount.
-// Returns the process's exit status, which is always 0.
+// Returns the process's exit status (host/exit_status.h): nothing to run when the archives or
+// strings cannot be had, a script failure when an exception escaped "import Main" in any run.
 int ProcessEntry(AppHost& host, std::string_view commandLine, RunServices& services);
 
 }  // namespace bm::host

@@ -62,7 +62,8 @@ void StartIsolatedInterpreter(const std::string& libraryCacheFolder, bool fixedH
 void ScriptHost::start(core::Storage& storage, const std::string& libraryCacheFolder, bool fixedHashes) {
     StartIsolatedInterpreter(libraryCacheFolder, fixedHashes);
     running_ = true;
-    if (!InstallCustomImport(storage)) PyErr_Print();
+    lastTraceback_.clear();
+    if (!InstallCustomImport(storage, lastTraceback_)) PyErr_Print();
 }
 
 void ScriptHost::addModule(const char* name, PyObject* module) {
@@ -74,7 +75,7 @@ void ScriptHost::addModule(const char* name, PyObject* module) {
     modules_.push_back(module);
 }
 
-void ScriptHost::runMain() { PyRun_SimpleString("import Main"); }
+bool ScriptHost::runMain() { return PyRun_SimpleString("import Main") == 0; }
 
 void ScriptHost::finalize() {
     if (!running_) return;

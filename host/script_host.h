@@ -28,12 +28,16 @@ public:
     // Registers a host module under `name` in sys.modules and keeps a reference for the run.
     // Takes over the reference; a null module (its creation failed) is reported and skipped.
     void addModule(const char* name, PyObject* module);
-    // Executes "import Main" in __main__; a SystemExit ends the process inside the interpreter.
-    void runMain();
+    // Executes "import Main" in __main__; false when an exception escaped it (printed by then).
+    // A SystemExit ends the process inside the interpreter.
+    bool runMain();
     // Drops the host's module references and finalizes the interpreter.
     void finalize();
+    // The last traceback the interpreter printed in this run; empty when none was.
+    const std::string& lastTraceback() const { return lastTraceback_; }
 
 private:
+    std::string lastTraceback_;
     std::vector<PyObject*> modules_;
     bool running_ = false;
 };

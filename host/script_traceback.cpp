@@ -56,6 +56,23 @@ bool RememberSourceLines(PyObject* registry, PyObject* fileName, PyObject* lines
     return ok;
 }
 
+std::string TracebackText(PyObject* type, PyObject* value, PyObject* traceback) {
+    PyObject* module = LibraryModule("traceback");
+    PyObject* lines = module ? PyObject_CallMethod(module, "format_exception", "OOO", type, value, traceback) : nullptr;
+    PyObject* empty = lines ? PyUnicode_FromString("") : nullptr;
+    PyObject* joined = empty ? PyUnicode_Join(empty, lines) : nullptr;
+    PyObject* ascii = joined ? PyUnicode_AsEncodedString(joined, "ascii", "backslashreplace") : nullptr;
+    std::string text;
+    if (ascii) text.assign(PyBytes_AS_STRING(ascii), static_cast<std::size_t>(PyBytes_GET_SIZE(ascii)));
+    Py_XDECREF(ascii);
+    Py_XDECREF(joined);
+    Py_XDECREF(empty);
+    Py_XDECREF(lines);
+    Py_XDECREF(module);
+    PyErr_Clear();
+    return text;
+}
+
 PyObject* PrintTracebackWithSourceLines(PyObject* registry, PyObject* type, PyObject* value, PyObject* traceback) {
     if (!EnterAll(registry)) return nullptr;
     PyObject* module = LibraryModule("traceback");

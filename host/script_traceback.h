@@ -1,6 +1,8 @@
 #pragma once
 #include <Python.h>
 
+#include <string>
+
 namespace bm::host {
 
 // Source lines for the tracebacks of game modules. The interpreter's traceback printer reads a
@@ -17,5 +19,9 @@ bool RememberSourceLines(PyObject* registry, PyObject* fileName, PyObject* lines
 // Enters every file recorded in `registry` in linecache, then prints the exception with the
 // library's traceback printer. What sys.excepthook does while game modules run.
 PyObject* PrintTracebackWithSourceLines(PyObject* registry, PyObject* type, PyObject* value, PyObject* traceback);
+
+// The exception as the traceback printer shows it, in ASCII (other characters as backslash
+// escapes); empty, with no error left, when it cannot be formatted.
+std::string TracebackText(PyObject* type, PyObject* value, PyObject* traceback);
 
 }  // namespace bm::host

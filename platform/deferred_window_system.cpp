@@ -1,5 +1,8 @@
 #include "platform/deferred_window_system.h"
 
+#include <optional>
+#include <string>
+
 namespace bm::platform {
 
 namespace {
@@ -8,6 +11,11 @@ class DeferredWindowSystem final : public WindowSystem {
 public:
     explicit DeferredWindowSystem(std::function<WindowSystem&()> resolve) : resolve_(std::move(resolve)) {}
 
+    // Kept until the window system is needed, so that naming the game does not wait for it.
+    void setGameLook(const std::string& title, IconImage icon) override {
+        if (inner_) return inner_->setGameLook(title, std::move(icon));
+        look_ = Look{title, std::move(icon)};
+    }
     std::optional<DisplayMode> desktopMode() override { return inner().desktopMode(); }
     std::unique_ptr<GameWindow> createWindow(bool fullScreen) override { return inner().createWindow(fullScreen); }
     unsigned joystickCount() override { return inner().joystickCount(); }
@@ -20,11 +28,20 @@ public:
 
 private:
     WindowSystem& inner() {
-        if (!inner_) inner_ = &resolve_();
+        if (!inner_) {
+            inner_ = &resolve_();
+            if (look_) inner_->setGameLook(look_->title, std::move(look_->icon));
+            look_.reset();
+        }
         return *inner_;
     }
 
+    struct Look {
+        std::string title;
+        IconImage icon;
+    };
     std::function<WindowSystem&()> resolve_;
+    std::optional<Look> look_;
     WindowSystem* inner_ = nullptr;
 };
 

@@ -24,8 +24,9 @@ public:
     virtual std::unique_ptr<InstanceClaim> claim() = 0;
 };
 
-// The gate over a Unix socket named after the window class, in `folder`.
-std::unique_ptr<InstanceGate> MakeSocketInstanceGate(const std::string& folder);
+// The gate over a Unix socket in `folder` named `name`: the sample game's window class, or the
+// name a game gives itself.
+std::unique_ptr<InstanceGate> MakeSocketInstanceGate(const std::string& folder, const std::string& name);
 
 // $XDG_RUNTIME_DIR, or a private per-user folder under /tmp (created, and refused when another
 // user owns it or it is open to others). Empty when neither can be had.

@@ -6,6 +6,7 @@ namespace {
 
 class NoWindowSystem final : public WindowSystem {
 public:
+    void setGameLook(const std::string&, IconImage) override {}
     std::optional<DisplayMode> desktopMode() override { return std::nullopt; }
     std::unique_ptr<GameWindow> createWindow(bool) override { return nullptr; }
     unsigned joystickCount() override { return 0; }

@@ -25,6 +25,9 @@ public:
     // The value of an environment variable; none when it is not set.
     virtual std::optional<std::string> environmentValue(const std::string& name) = 0;
     virtual Registry& registry(RegistryRoot root) = 0;
+    // Names the settings files of both roots, "Company/Game" (".reg" is added), before the first
+    // registry() call; the sample game's name until then.
+    virtual void nameSettingsFiles(const std::string& settingsName) = 0;
     // Monotonic milliseconds, wrapping at 2^32.
     virtual std::uint32_t clockMs() = 0;
     // Login name of the process's user; empty when unknown.

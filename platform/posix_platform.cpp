@@ -13,12 +13,10 @@ namespace bm::platform {
 
 namespace {
 
-constexpr const char* kRegistryFileBelowConfig = "/Kestrelworks/Brightmine.reg";
-
 // An empty config folder (home unknown) gives an empty path, which FileRegistry refuses,
 // rather than a path below the file system's root.
-std::string RegistryFilePath(const std::string& configFolder) {
-    return configFolder.empty() ? std::string() : configFolder + kRegistryFileBelowConfig;
+std::string RegistryFilePath(const std::string& configFolder, const std::string& settingsName) {
+    return configFolder.empty() ? std::string() : configFolder + "/" + settingsName + ".reg";
 }
 
 }  // namespace
@@ -37,10 +35,10 @@ std::optional<std::string> PosixPlatform::environmentValue(const std::string& na
 
 Registry& PosixPlatform::registry(RegistryRoot root) {
     if (root == RegistryRoot::CurrentUser) {
-        if (!currentUser_) currentUser_ = std::make_unique<FileRegistry>(RegistryFilePath(XdgConfigHome()), root);
+        if (!currentUser_) currentUser_ = std::make_unique<FileRegistry>(RegistryFilePath(XdgConfigHome(), settingsName_), root);
         return *currentUser_;
     }
-    if (!localMachine_) localMachine_ = std::make_unique<FileRegistry>(RegistryFilePath(XdgConfigDir()), root);
+    if (!localMachine_) localMachine_ = std::make_unique<FileRegistry>(RegistryFilePath(XdgConfigDir(), settingsName_), root);
     return *localMachine_;
 }
 

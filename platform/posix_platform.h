@@ -8,8 +8,8 @@ namespace bm::platform {
 
 // The platform of the real executable on Linux. The registry roots are the files
 // "$XDG_CONFIG_HOME/Kestrelworks/Brightmine.reg" (per user) and
-// "<first $XDG_CONFIG_DIRS entry>/Kestrelworks/Brightmine.reg" (machine-wide), each loaded on
-// first use.
+// "<first $XDG_CONFIG_DIRS entry>/Kestrelworks/Brightmine.reg" (machine-wide), or another name a
+// game gives, each loaded on first use.
 class PosixPlatform : public Platform {
 public:
     // The window system is given from outside, so that only the executable links the display layer.
@@ -21,6 +21,7 @@ public:
     std::unique_ptr<FolderTree> openFolderTree(const std::string& path) override;
     std::optional<std::string> environmentValue(const std::string& name) override;
     Registry& registry(RegistryRoot root) override;
+    void nameSettingsFiles(const std::string& settingsName) override { settingsName_ = settingsName; }
     std::uint32_t clockMs() override;
     std::string userName() override;
     std::string dataHome() override;
@@ -33,6 +34,7 @@ public:
 
 private:
     std::unique_ptr<WindowSystem> windows_;
+    std::string settingsName_ = "Kestrelworks/Brightmine";
     std::unique_ptr<FileRegistry> currentUser_;
     std::unique_ptr<FileRegistry> localMachine_;
 };

@@ -33,7 +33,9 @@ void SdlPlatformLoader::wait() {
 const SdlPlatformPlugin* SdlPlatformLoader::plugin() {
     wait();
     std::call_once(reported_, [this] {
-        if (!plugin_) std::fprintf(stderr, "brightmine: cannot load %s: %s\n", path_.c_str(), error_.c_str());
+        if (plugin_) return;
+        std::fprintf(stderr, "brightmine: cannot load %s: %s\n", path_.c_str(), error_.c_str());
+        failedWhenNeeded_ = true;
     });
     return plugin_;
 }

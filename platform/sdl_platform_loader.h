@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -29,6 +30,9 @@ public:
     std::unique_ptr<WindowSystem> windowSystem();
     // Waits for the library; null when it did not load.
     std::unique_ptr<AudioDevice> makeAudioDevice();
+    // True once the window system or the audio device was asked for and the library had not
+    // loaded.
+    bool failedWhenNeeded() const { return failedWhenNeeded_; }
 
 private:
     void load(const std::function<IconImage()>& icon);
@@ -45,6 +49,7 @@ private:
     std::string error_;
     std::once_flag joined_;
     std::once_flag reported_;
+    std::atomic<bool> failedWhenNeeded_ = false;
     std::unique_ptr<WindowSystem> windows_;
     // Declared last, so that everything the thread writes exists before it starts.
     std::thread thread_;

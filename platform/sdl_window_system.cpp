@@ -23,13 +23,18 @@ class SdlWindowSystem final : public WindowSystem {
 public:
     explicit SdlWindowSystem(IconImage icon) : icon_(std::move(icon)) {}
 
+    void setGameLook(const std::string& title, IconImage icon) override {
+        title_ = title;
+        if (!icon.rgba.empty()) icon_ = std::move(icon);
+    }
+
     std::optional<DisplayMode> desktopMode() override {
         if (!video()) return std::nullopt;
         return DesktopDisplayMode();
     }
 
     std::unique_ptr<GameWindow> createWindow(bool fullScreen) override {
-        return withIcon(SdlGameWindow::Create(video(), fullScreen));
+        return withIcon(SdlGameWindow::Create(video(), fullScreen, title_.c_str()));
     }
 
     std::unique_ptr<GameWindow> createTestWindow() override {
@@ -109,6 +114,7 @@ private:
     std::shared_ptr<SdlSubsystem> video_;
     std::shared_ptr<SdlSubsystem> joysticks_;
     IconImage icon_;
+    std::string title_ = kGameWindowTitle;
 };
 
 }  // namespace

@@ -15,7 +15,6 @@ namespace bm::platform {
 
 namespace {
 
-constexpr const char* kSocketName = "BrightmineWindowClass";
 constexpr char kRestoreRequest[] = "restore\n";
 
 bool MakeAddress(const std::string& path, sockaddr_un& address) {
@@ -90,7 +89,8 @@ private:
 
 class SocketInstanceGate final : public InstanceGate {
 public:
-    explicit SocketInstanceGate(std::string folder) : path_(folder.empty() ? "" : folder + "/" + kSocketName) {}
+    SocketInstanceGate(const std::string& folder, const std::string& name)
+        : path_(folder.empty() || name.empty() ? "" : folder + "/" + name) {}
 
     std::optional<std::string> restoreRunningInstance() override {
         sockaddr_un address{};
@@ -140,8 +140,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<InstanceGate> MakeSocketInstanceGate(const std::string& folder) {
-    return std::make_unique<SocketInstanceGate>(folder);
+std::unique_ptr<InstanceGate> MakeSocketInstanceGate(const std::string& folder, const std::string& name) {
+    return std::make_unique<SocketInstanceGate>(folder, name);
 }
 
 std::string InstanceSocketFolder() {

@@ -49,7 +49,8 @@ struct DisplayMode {
     int bitsPerPixel = 0;
 };
 
-// The game's one window with an 800 x 600 client area, titled "Bright Mine". No cursor is shown
+// The game's one window with an 800 x 600 client area, titled "Bright Mine" or the game's own
+// title. No cursor is shown
 // over it and the screen saver is held off while it exists.
 class GameWindow {
 public:
@@ -95,6 +96,9 @@ public:
 class WindowSystem {
 public:
     virtual ~WindowSystem() = default;
+    // The title and icon of the game windows made from now on; an icon without pixels keeps the
+    // one the window system has. Until then "Bright Mine" and the host's own icon.
+    virtual void setGameLook(const std::string& title, IconImage icon) = 0;
     // The desktop's current mode; nothing when it cannot be read.
     virtual std::optional<DisplayMode> desktopMode() = 0;
     // Windowed: centred with a caption, no sizing. Full screen: covering the display.

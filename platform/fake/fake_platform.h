@@ -23,6 +23,7 @@ public:
     Registry& registry(RegistryRoot root) override {
         return root == RegistryRoot::CurrentUser ? currentUser : localMachine;
     }
+    void nameSettingsFiles(const std::string& name) override { settingsName = name; }
     std::uint32_t clockMs() override { return clock; }
     std::string userName() override { return user; }
     std::string dataHome() override { return dataFolder; }
@@ -40,6 +41,7 @@ public:
     std::map<std::string, std::string> environment;
     MemoryRegistry currentUser;
     MemoryRegistry localMachine;
+    std::string settingsName = "Kestrelworks/Brightmine";
     std::uint32_t clock = 0;
     std::string user = "player";
     std::string dataFolder;

@@ -39,6 +39,10 @@ struct FakeJoystickRecord {
 // are whatever the test sets.
 class FakeWindowSystem : public WindowSystem {
 public:
+    void setGameLook(const std::string& newTitle, IconImage newIcon) override {
+        title = newTitle;
+        if (!newIcon.rgba.empty()) icon = std::move(newIcon);
+    }
     std::optional<DisplayMode> desktopMode() override { return desktop; }
     std::unique_ptr<GameWindow> createWindow(bool fullScreen) override;
     unsigned joystickCount() override { return static_cast<unsigned>(joysticks.size()); }
@@ -59,6 +63,9 @@ public:
     void post(const WindowMessage& message) { window.queue.push_back(message); }
 
     std::optional<DisplayMode> desktop = DisplayMode{1920, 1080, 32};
+    // What setGameLook was last given.
+    std::string title = "Bright Mine";
+    IconImage icon;
     bool windowsFail = false;
     int testWindowsCreated = 0;
     FakeWindowRecord window;

@@ -14,6 +14,8 @@ HOST = os.path.join(BIN_DIR, "brightmine")
 # and the settings dialog.
 SDL_PLATFORM = os.path.join(BIN_DIR, "SdlPlatform.so")
 DIALOG_PLUGIN = os.path.join(BIN_DIR, "ConfigDialog.so")
+# The exit statuses of docs/exit-codes.md.
+SCRIPT_FAILED, USAGE, NOTHING_TO_RUN, NO_PLATFORM_LIBRARY = 1, 2, 4, 5
 REG_KEY = "HKEY_CURRENT_USER\\SOFTWARE\\Kestrelworks\\Brightmine"
 DEFAULT_STRINGS = "key\teng\tdeu\nHello\tHello\tHallo\n"
 
@@ -157,4 +159,7 @@ class HostTestCase(unittest.TestCase):
         self._tmp.cleanup()
 
     def assertRan(self, result, stdout, stderr=""):
-        self.assertEqual((result.returncode, result.stdout, result.stderr), (0, stdout, stderr))
+        self.assertEnded(result, 0, stdout, stderr)
+
+    def assertEnded(self, result, status, stdout, stderr=""):
+        self.assertEqual((result.returncode, result.stdout, result.stderr), (status, stdout, stderr))

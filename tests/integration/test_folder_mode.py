@@ -5,7 +5,7 @@ import os
 import subprocess
 import unittest
 
-from harness import GameFolder, HostTestCase
+from harness import SCRIPT_FAILED, GameFolder, HostTestCase
 
 HELPER = "# the helper\ndef boom():\n    x = 1\n    return x / 0\n"
 MAIN = "import Helper\nprint('main ran')\nHelper.boom()\n"
@@ -41,7 +41,7 @@ class FolderMode(HostTestCase):
     def test_a_traceback_from_a_folder_shows_the_source_lines(self):
         self.tree(self.named, {"Main.py": MAIN, "Lib/Helper.py": HELPER})
         result = self.run_host(BRIGHTMINE_GAME_DIR=self.named)
-        self.assertEqual((result.returncode, result.stdout), (0, "main ran\n"))
+        self.assertEqual((result.returncode, result.stdout), (SCRIPT_FAILED, "main ran\n"))
         self.assertEqual(result.stderr, (
             "brightmine: the folder %s stands in for Brightmine.stg\n"
             "Traceback (most recent call last):\n"
@@ -57,7 +57,7 @@ class FolderMode(HostTestCase):
         self.tree(os.path.join(self.folder.game, "Brightmine"),
                   {"Main.py": "print('main ran')\nimport Bad\n", "Lib/Bad.py": "x = 1\ny = (x,\n"})
         result = self.run_host()
-        self.assertEqual((result.returncode, result.stdout), (0, "main ran\n"))
+        self.assertEqual((result.returncode, result.stdout), (SCRIPT_FAILED, "main ran\n"))
         self.assertTrue(result.stderr.endswith(
             '  File "Lib/Bad.py", line 2\n'
             "    y = (x,\n"

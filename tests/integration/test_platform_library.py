@@ -4,7 +4,7 @@ import os
 import subprocess
 import unittest
 
-from harness import HOST, SDL_PLATFORM, HostTestCase
+from harness import HOST, NO_PLATFORM_LIBRARY, SDL_PLATFORM, HostTestCase
 
 
 def needed_libraries(path):
@@ -21,12 +21,12 @@ class PlatformLibrary(HostTestCase):
         self.assertTrue(all(any(name.startswith(wanted) for name in platform) for wanted in display_libraries),
                         platform)
 
-    def test_without_the_platform_library_the_run_ends_with_one_line(self):
+    def test_without_the_platform_library_the_run_fails_with_one_line(self):
         self.folder.product({"Main.py": "print('ran')\n"})
         library = os.path.join(os.path.realpath(self.folder.game), "SdlPlatform.so")
         os.remove(library)
         result = self.folder.run()
-        self.assertEqual((result.returncode, result.stdout), (0, ""))
+        self.assertEqual((result.returncode, result.stdout), (NO_PLATFORM_LIBRARY, ""))
         self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
         self.assertTrue(result.stderr.startswith("brightmine: cannot load %s: " % library), result.stderr)
         self.assertTrue(os.path.exists(self.folder.reg_file))

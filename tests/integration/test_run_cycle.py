@@ -4,7 +4,7 @@ import os
 import time
 import unittest
 
-from harness import HostTestCase
+from harness import NOTHING_TO_RUN, SCRIPT_FAILED, HostTestCase
 
 DEFAULT_VALUES = {
     "Game": (3, bytes([0, 0, 0, 0, 37, 39, 38, 40, 32, 0, 1, 2, 3, 4, 0])),
@@ -30,32 +30,32 @@ class StartAndEnd(HostTestCase):
     def test_missing_product_archive_ends_with_one_line_but_saves(self):
         f = self.folder
         f.archive("Distr.stg", {"Main.py": "print('must not run')\n"})
-        self.assertRan(f.run(), "", self.no_archive_line())
+        self.assertEnded(f.run(), NOTHING_TO_RUN, "", self.no_archive_line())
         self.assertEqual(set(f.reg_values()), {"Game", "Snd", "Gfx", "Score"})
 
     def test_missing_strings_ends_with_one_line_but_saves(self):
         f = self.folder
         f.archive("Brightmine.stg", {"Main.py": "print('must not run')\n"})
-        self.assertRan(f.run(), "", NO_STRINGS_LINE)
+        self.assertEnded(f.run(), NOTHING_TO_RUN, "", NO_STRINGS_LINE)
         self.assertEqual(set(f.reg_values()), {"Game", "Snd", "Gfx", "Score"})
 
     def test_strings_without_english_end_with_one_line(self):
         f = self.folder
         f.product({"Main.py": "print('must not run')\n"}, table="key\tdeu\nHello\tHallo\n")
-        self.assertRan(f.run(), "", NO_STRINGS_LINE)
+        self.assertEnded(f.run(), NOTHING_TO_RUN, "", NO_STRINGS_LINE)
         self.assertTrue(os.path.exists(f.reg_file))
 
     def test_invalid_product_archive_ends_with_one_line(self):
         f = self.folder
         with open(os.path.join(f.game, "Brightmine.stg"), "wb") as out:
             out.write(b"stg2\x01\x00\x00\x00\x00\x00\x00\x00")  # 12 bytes: too short
-        self.assertRan(f.run(), "", self.no_archive_line())
+        self.assertEnded(f.run(), NOTHING_TO_RUN, "", self.no_archive_line())
 
-    def test_uncaught_exception_is_printed_and_the_run_ends_normally(self):
+    def test_uncaught_exception_is_printed_and_the_process_fails(self):
         f = self.folder
         f.product({"Main.py": "print('before')\nraise RuntimeError('boom')\n"})
         result = f.run()
-        self.assertEqual((result.returncode, result.stdout), (0, "before\n"))
+        self.assertEqual((result.returncode, result.stdout), (SCRIPT_FAILED, "before\n"))
         self.assertIn("Traceback", result.stderr)
         self.assertTrue(result.stderr.rstrip().endswith("RuntimeError: boom"))
         self.assertTrue(os.path.exists(f.reg_file))
@@ -64,7 +64,7 @@ class StartAndEnd(HostTestCase):
         f = self.folder
         f.product({"Other.py": ""})
         result = f.run()
-        self.assertEqual((result.returncode, result.stdout), (0, ""))
+        self.assertEqual((result.returncode, result.stdout), (SCRIPT_FAILED, ""))
         self.assertIn('ImportError: CustomImport: module "Main" not found', result.stderr)
 
     def test_system_exit_ends_the_process_without_saving(self):

@@ -4,6 +4,7 @@
 
 #include <deque>
 
+#include "host/exit_status.h"
 #include "host/process_entry.h"
 #include "platform/fake/fake_platform.h"
 #include "tests/support/archive_fixture.h"
@@ -18,6 +19,10 @@ public:
     void performRun(AppHost& host) override {
         events.push_back("run");
         graphicsSeenByRun = host.settings.graphics;
+        if (!raises.empty()) {
+            host.mainRaised = host.mainRaised || raises.front();
+            raises.pop_front();
+        }
         if (!codes.empty()) {
             host.restartCode = codes.front();
             codes.pop_front();
@@ -32,6 +37,8 @@ public:
     }
 
     std::deque<std::int32_t> codes;
+    // Whether "import Main" raises in each run.
+    std::deque<bool> raises;
     std::vector<std::string> events;
     std::optional<std::string> otherInstance;
     std::array<std::uint8_t, 2> graphicsSeenByRun{};
@@ -45,7 +52,7 @@ protected:
     }
     std::vector<std::string> run(std::string_view commandLine) {
         AppHost host(fake);
-        EXPECT_EQ(ProcessEntry(host, commandLine, services), 0);
+        status = ProcessEntry(host, commandLine, services);
         EXPECT_FALSE(host.storage.archives().isOpen(2));
         return services.events;
     }
@@ -53,6 +60,7 @@ protected:
 
     platform::FakePlatform fake;
     ScriptedServices services;
+    int status = -1;
 };
 
 TEST_F(RunCycle, RestartCodesDecideWhetherToRunAgain) {
@@ -64,6 +72,29 @@ TEST_F(RunCycle, RestartCodesDecideWhetherToRunAgain) {
 
 TEST_F(RunCycle, ARunThatSetsNoCodeEndsTheProcess) {
     EXPECT_EQ(run(""), (std::vector<std::string>{"probe", "run"}));
+    EXPECT_EQ(status, kExitDone);
+}
+
+TEST_F(RunCycle, AnExceptionFromMainFailsTheProcessWhateverRunFollows) {
+    const struct {
+        std::deque<std::int32_t> codes;
+        std::deque<bool> raises;
+        int status;
+    } cases[] = {
+        {{}, {false}, kExitDone},
+        {{}, {true}, kExitScriptFailed},
+        {{RstNone}, {true, false}, kExitScriptFailed},
+        {{RstNone}, {false, true}, kExitScriptFailed},
+        {{RstNone, RstNone}, {false, false, false}, kExitDone},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.raises.size());
+        services.codes = c.codes;
+        services.raises = c.raises;
+        run("");
+        EXPECT_EQ(status, c.status);
+        EXPECT_TRUE(services.raises.empty());
+    }
 }
 
 TEST_F(RunCycle, NegativeCodeEndsTheProcess) {
@@ -73,6 +104,7 @@ TEST_F(RunCycle, NegativeCodeEndsTheProcess) {
 
 TEST_F(RunCycle, ConfigurationOnlyShowsTheDialogOnce) {
     EXPECT_EQ(run("/config"), (std::vector<std::string>{"dialog code=3"}));
+    EXPECT_EQ(status, kExitDone);
     EXPECT_TRUE(savedSettings());
 }
 
@@ -80,6 +112,7 @@ TEST_F(RunCycle, AnotherCopyIsRestoredInsteadOfRunning) {
     services.otherInstance = "dana";
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(run(""), (std::vector<std::string>{"probe"}));
+    EXPECT_EQ(status, kExitDone);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "brightmine: another copy is already running (user dana): its window was asked to come to the front\n");
     EXPECT_TRUE(savedSettings());
@@ -88,6 +121,7 @@ TEST_F(RunCycle, AnotherCopyIsRestoredInsteadOfRunning) {
 TEST_F(RunCycle, MountFailureSkipsTheLoopButSaves) {
     fake.files.clear();
     EXPECT_TRUE(run("").empty());
+    EXPECT_EQ(status, kExitNothingToRun);
     EXPECT_TRUE(savedSettings());
 }
 
@@ -127,6 +161,7 @@ TEST_F(RunCycle, QuietEndsAndFoldersSayWhyOnStandardError) {
         ::testing::internal::CaptureStderr();
         run("");
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.line);
+        EXPECT_EQ(status, std::string_view(c.line).ends_with("nothing to run\n") ? kExitNothingToRun : kExitDone);
     }
 }
 
