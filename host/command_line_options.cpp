@@ -34,6 +34,7 @@ std::string UsageText() {
            "  BRIGHTMINE_RECORD            a file: the run's input is recorded there\n"
            "  BRIGHTMINE_REPLAY            a recording: the run replays it instead of reading input\n"
            "  BRIGHTMINE_REPLAY_SOUND      with BRIGHTMINE_REPLAY: the replay's sound goes to this file\n"
+           "  BRIGHTMINE_REPLAY_SPEED      with BRIGHTMINE_REPLAY: 2 twice as fast, 0 as fast as it can\n"
            "  SDL_VIDEODRIVER, SDL_AUDIODRIVER\n"
            "                               SDL's drivers; dummy runs without a display or sound card\n"
            "  XDG_CONFIG_HOME, XDG_CONFIG_DIRS, XDG_DATA_HOME, XDG_CACHE_HOME, XDG_RUNTIME_DIR\n"

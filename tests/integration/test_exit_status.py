@@ -101,7 +101,7 @@ class Options(HostTestCase):
         self.assertTrue(helped.stdout.startswith("Usage: brightmine [/c]\n"), helped.stdout)
         for needed in ("BRIGHTMINE_GAME_DIR", "BRIGHTMINE_ERROR_SCREEN", "BRIGHTMINE_FRAME_DUMP",
                        "BRIGHTMINE_FRAME_DUMP_FRAMES", "BRIGHTMINE_RECORD", "BRIGHTMINE_REPLAY",
-                       "BRIGHTMINE_REPLAY_SOUND", "SDL_VIDEODRIVER", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
+                       "BRIGHTMINE_REPLAY_SOUND", "BRIGHTMINE_REPLAY_SPEED", "SDL_VIDEODRIVER", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
                        "Kestrelworks/Brightmine.reg", "Tallowgate/Brightmine", "game.ini", "Exit status"):
             self.assertIn(needed, helped.stdout)
         version = self.folder.run("--version")
