@@ -125,7 +125,7 @@ PyObject* ObjAdd(PyObject* self, PyObject* args) {
     if (!state) return nullptr;
     PyObject* obj = nullptr;
     std::uint8_t back = 1;
-    if (!core::ParseScriptArgs(args, "O!|b:ObjAdd", {core::TypedObject{state->objBaseType, &obj}, &back})) {
+    if (!core::ParseScriptArgs(args, "O!|b:ObjAdd", core::TypedObject{state->objBaseType, &obj}, &back)) {
         return nullptr;
     }
     if (AsObj(obj)->owner) {
@@ -141,7 +141,7 @@ PyObject* ObjDel(PyObject* self, PyObject* args) {
     GameBaseState* state = StateOf(self);
     if (!state) return nullptr;
     PyObject* obj = nullptr;
-    if (!core::ParseScriptArgs(args, "O!:ObjDel", {core::TypedObject{state->objBaseType, &obj}})) return nullptr;
+    if (!core::ParseScriptArgs(args, "O!:ObjDel", core::TypedObject{state->objBaseType, &obj})) return nullptr;
     if (AsObj(obj)->owner != AsList(self)) {
         PyErr_SetString(PyExc_ValueError, "object is not in this list");
         return nullptr;
@@ -189,7 +189,7 @@ void PrefetchAhead(const ObjBaseObject* current) {
 // belongs to this list. Updates that cannot call scripts leave the links as they are.
 PyObject* ListCycle(PyObject* self, PyObject* args) {
     std::uint32_t dt = 0;
-    if (!core::ParseScriptArgs(args, "l:ListCycle", {&dt})) return nullptr;
+    if (!core::ParseScriptArgs(args, "l:ListCycle", &dt)) return nullptr;
     ObjListObject* list = AsList(self);
     list->flags = 0;
     const float t = static_cast<float>(dt);
@@ -232,7 +232,7 @@ PyObject* ListRender(PyObject* self, PyObject* args) {
     graphics::ClipRect clip = graphics::kScreenRect;
     std::int32_t count = 0;
     if (!core::ParseScriptArgs(args, "|lllllll:ListRender",
-                               {&dx, &dy, &clip.left, &clip.top, &clip.right, &clip.bottom, &count}))
+                               &dx, &dy, &clip.left, &clip.top, &clip.right, &clip.bottom, &count))
         return nullptr;
     std::int32_t drawn = 0;
     for (ObjBaseObject* obj = AsList(self)->first; obj && (count <= 0 || drawn < count); obj = obj->next, ++drawn)

@@ -104,14 +104,14 @@ void QueueDealloc(PyObject* self) {
 
 PyObject* FrontPush(PyObject* self, PyObject* args) {
     PyObject* object = nullptr;
-    if (!core::ParseScriptArgs(args, "O:FrontPush", {&object})) return nullptr;
+    if (!core::ParseScriptArgs(args, "O:FrontPush", &object)) return nullptr;
     if (!LinkAfter(AsQueue(self), nullptr, object)) return nullptr;
     Py_RETURN_NONE;
 }
 
 PyObject* BackPush(PyObject* self, PyObject* args) {
     PyObject* object = nullptr;
-    if (!core::ParseScriptArgs(args, "O:BackPush", {&object})) return nullptr;
+    if (!core::ParseScriptArgs(args, "O:BackPush", &object)) return nullptr;
     if (!LinkAfter(AsQueue(self), AsQueue(self)->back, object)) return nullptr;
     Py_RETURN_NONE;
 }
@@ -150,7 +150,7 @@ PyObject* Copy(PyObject* self, PyObject* args) {
     GameBaseState* state = GameBaseStateOf(Py_TYPE(self));
     if (!state) return nullptr;
     PyObject* source = nullptr;
-    if (!core::ParseScriptArgs(args, "O!:Copy", {core::TypedObject{state->queueType, &source}})) return nullptr;
+    if (!core::ParseScriptArgs(args, "O!:Copy", core::TypedObject{state->queueType, &source})) return nullptr;
     QueueObject* q = AsQueue(self);
     // Counted first, so copying a queue into itself doubles it instead of running forever.
     Py_ssize_t remaining = NodeCount(AsQueue(source));
@@ -169,12 +169,13 @@ QueueIterObject* IterOfThisQueue(PyObject* self, PyObject* iterator) {
     return AsIter(iterator);
 }
 
-PyObject* IterInsert(PyObject* self, PyObject* args, const char* format, bool after) {
+PyObject* IterInsert(PyObject* self, PyObject* args, core::ScriptFormat<core::TypedObject, PyObject**> format,
+                     bool after) {
     GameBaseState* state = GameBaseStateOf(Py_TYPE(self));
     if (!state) return nullptr;
     PyObject* iterator = nullptr;
     PyObject* object = nullptr;
-    if (!core::ParseScriptArgs(args, format, {core::TypedObject{state->queueIterType, &iterator}, &object})) {
+    if (!core::ParseScriptArgs(args, format, core::TypedObject{state->queueIterType, &iterator}, &object)) {
         return nullptr;
     }
     QueueIterObject* it = IterOfThisQueue(self, iterator);
@@ -197,7 +198,7 @@ PyObject* IterDelAndNext(PyObject* self, PyObject* args) {
     GameBaseState* state = GameBaseStateOf(Py_TYPE(self));
     if (!state) return nullptr;
     PyObject* iterator = nullptr;
-    if (!core::ParseScriptArgs(args, "O!:IterDelAndNext", {core::TypedObject{state->queueIterType, &iterator}})) {
+    if (!core::ParseScriptArgs(args, "O!:IterDelAndNext", core::TypedObject{state->queueIterType, &iterator})) {
         return nullptr;
     }
     QueueIterObject* it = IterOfThisQueue(self, iterator);
