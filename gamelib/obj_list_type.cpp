@@ -1,5 +1,6 @@
 #include <cstdint>
 
+#include "core/intrusive_list.h"
 #include "gamelib/gamebase_state.h"
 #include "gamelib/gamebase_types.h"
 #include "gamelib/obj_base.h"
@@ -40,25 +41,18 @@ PyObject* RaiseEmpty() {
 }
 
 void LinkBack(ObjListObject* list, ObjBaseObject* obj) {
-    obj->prev = list->last;
-    obj->next = nullptr;
-    (list->last ? list->last->next : list->first) = obj;
-    list->last = obj;
+    core::LinkAfter(list->first, list->last, list->last, obj);
     obj->owner = list;
 }
 
 void LinkFront(ObjListObject* list, ObjBaseObject* obj) {
-    obj->next = list->first;
-    obj->prev = nullptr;
-    (list->first ? list->first->prev : list->last) = obj;
-    list->first = obj;
+    core::LinkAfter(list->first, list->last, static_cast<ObjBaseObject*>(nullptr), obj);
     obj->owner = list;
 }
 
 // Joins the neighbours around the object; the list's reference passes to the caller.
 ObjBaseObject* Unlink(ObjListObject* list, ObjBaseObject* obj) {
-    (obj->prev ? obj->prev->next : list->first) = obj->next;
-    (obj->next ? obj->next->prev : list->last) = obj->prev;
+    core::Unlink(list->first, list->last, obj);
     obj->owner = nullptr;
     return obj;
 }
