@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/script_format.h"
-#include "tests/support/script_namespace.h"
+#include "tests/support/script_module_test.h"
 
 namespace bm::host {
 namespace {
@@ -25,11 +25,8 @@ struct ParseCase {
 std::ostream& operator<<(std::ostream& out, const ParseCase& c) { return out << c.name; }
 std::string CaseName(const ::testing::TestParamInfo<ParseCase>& info) { return info.param.name; }
 
-class ScriptFormat : public ::testing::Test {
+class ScriptFormat : public test::ScriptModuleTest {
 protected:
-    static void SetUpTestSuite() { Py_InitializeEx(0); }
-    static void TearDownTestSuite() { Py_FinalizeEx(); }
-
     // The row's arguments evaluated (null when the expression fails).
     PyObject* arguments(const char* expression) {
         PyObject* value = script.evalObject(expression);
@@ -46,8 +43,6 @@ protected:
         Py_DECREF(args);
         EXPECT_EQ(parsed ? values.str() : DescribeResult(nullptr), c.expected);
     }
-
-    bm::test::ScriptNamespace script;
 };
 
 // "(ff)f": a pair of floats and one more, the way vector functions take them.
