@@ -9,90 +9,9 @@
 
 namespace bm::core {
 
+namespace format_detail {
+
 namespace {
-
-constexpr std::size_t kMaxLetters = 16;
-
-// One conversion of a format: its letter and whether it carries a suffix ("s#", "O!").
-struct FormatLetter {
-    char letter;
-    bool suffixed;
-};
-
-// One argument of a format: the letters it takes, several for a group "(...)".
-struct FormatArgument {
-    std::size_t first;
-    std::size_t count;
-    bool grouped;
-};
-
-// A format read without allocating: these calls are made for every sprite of every frame.
-struct ParsedFormat {
-    FormatLetter letters[kMaxLetters];
-    FormatArgument arguments[kMaxLetters];
-    std::size_t letterCount = 0;
-    std::size_t count = 0;
-    std::size_t required = 0;
-    const char* function = "function";
-    bool valid = true;
-};
-
-// Reads the letter at `at` (and its suffix, leaving `at` on it) into `parsed`, inside the open
-// group or as an argument of its own; false when the format holds more than the parser takes or
-// an object inside a group.
-bool AddLetter(ParsedFormat& parsed, const char*& at, bool inGroup, bool optional) {
-    if (parsed.letterCount == kMaxLetters || (inGroup && *at == 'O')) return false;
-    const bool suffixed = at[1] == '#' || at[1] == '!';
-    parsed.letters[parsed.letterCount++] = {*at, suffixed};
-    if (suffixed) ++at;
-    if (inGroup) {
-        ++parsed.arguments[parsed.count - 1].count;
-        return true;
-    }
-    parsed.arguments[parsed.count++] = {parsed.letterCount - 1, 1, false};
-    if (!optional) parsed.required = parsed.count;
-    return true;
-}
-
-bool OpenGroup(ParsedFormat& parsed, bool& inGroup, bool optional) {
-    if (inGroup || parsed.count == kMaxLetters) return false;
-    inGroup = true;
-    parsed.arguments[parsed.count++] = {parsed.letterCount, 0, true};
-    if (!optional) parsed.required = parsed.count;
-    return true;
-}
-
-bool CloseGroup(const ParsedFormat& parsed, bool& inGroup) {
-    if (!inGroup || parsed.arguments[parsed.count - 1].count == 0) return false;
-    inGroup = false;
-    return true;
-}
-
-ParsedFormat ReadFormat(const char* format) {
-    ParsedFormat parsed;
-    bool optional = false;
-    bool inGroup = false;
-    const char* at = format;
-    for (; *at && *at != ':'; ++at) {
-        bool read = true;
-        if (*at == '|') {
-            optional = true;
-        } else if (*at == '(') {
-            read = OpenGroup(parsed, inGroup, optional);
-        } else if (*at == ')') {
-            read = CloseGroup(parsed, inGroup);
-        } else {
-            read = AddLetter(parsed, at, inGroup, optional);
-        }
-        if (!read) {
-            parsed.valid = false;
-            break;
-        }
-    }
-    if (inGroup) parsed.valid = false;
-    if (const char* colon = std::strchr(at, ':')) parsed.function = colon + 1;
-    return parsed;
-}
 
 template <std::size_t... Index>
 bool ParseObjects(PyObject* args, PyObject* keywords, const char* format, const char* const* names,
@@ -121,11 +40,6 @@ bool RaiseCount(PyObject* args, const ParsedFormat& parsed) {
     return false;
 }
 
-bool WrongOutput(const char* function) {
-    PyErr_Format(PyExc_SystemError, "%s(): argument output does not suit its format", function);
-    return false;
-}
-
 bool ShortArg(PyObject* value, const char* function, int position, std::int16_t& out) {
     int number = 0;
     if (!ArgInt(value, function, position, number)) return false;
@@ -148,39 +62,30 @@ bool TypedArg(PyObject* value, const char* function, int position, const TypedOb
     return true;
 }
 
+// The format was checked against its outputs when it was compiled, so each output's kind says
+// which conversion it takes; only "l" and "i" share one kind.
 bool Convert(PyObject* value, FormatLetter letter, const ScriptOut& out, const char* function, int position) {
-    switch (letter.letter) {
-    case 'l':
-        if (auto* p = std::get_if<std::int32_t*>(&out)) return ArgLong32(value, function, position, **p);
-        if (auto* p = std::get_if<std::uint32_t*>(&out)) return ArgLong32(value, function, position, **p);
-        break;
-    case 'b':
-        if (auto* p = std::get_if<std::uint8_t*>(&out)) return ArgUnsignedByte(value, function, position, **p);
-        break;
-    case 'i':
-        if (auto* p = std::get_if<std::int32_t*>(&out)) return ArgInt(value, function, position, **p);
-        break;
-    case 'f':
-        if (auto* p = std::get_if<float*>(&out)) return ArgFloat(value, function, position, **p);
-        break;
-    case 'h':
-        if (auto* p = std::get_if<std::int16_t*>(&out)) return ShortArg(value, function, position, **p);
-        break;
-    case 's':
-        if (auto* p = std::get_if<std::string*>(&out)) return ArgBytes(value, function, position, letter.suffixed, **p);
-        break;
-    case 'O':
-        if (letter.suffixed) {
-            if (auto* p = std::get_if<TypedObject>(&out)) return TypedArg(value, function, position, *p);
-        } else if (auto* p = std::get_if<PyObject**>(&out)) {
-            **p = value;
+    struct Converter {
+        PyObject* value;
+        FormatLetter letter;
+        const char* function;
+        int position;
+        bool operator()(std::int32_t* p) const {
+            if (letter.letter == 'l') return ArgLong32(value, function, position, *p);
+            return ArgInt(value, function, position, *p);
+        }
+        bool operator()(std::uint32_t* p) const { return ArgLong32(value, function, position, *p); }
+        bool operator()(std::uint8_t* p) const { return ArgUnsignedByte(value, function, position, *p); }
+        bool operator()(float* p) const { return ArgFloat(value, function, position, *p); }
+        bool operator()(std::int16_t* p) const { return ShortArg(value, function, position, *p); }
+        bool operator()(std::string* p) const { return ArgBytes(value, function, position, letter.suffixed, *p); }
+        bool operator()(PyObject** p) const {
+            *p = value;
             return true;
         }
-        break;
-    default:
-        break;
-    }
-    return WrongOutput(function);
+        bool operator()(const TypedObject& typed) const { return TypedArg(value, function, position, typed); }
+    };
+    return std::visit(Converter{value, letter, function, position}, out);
 }
 
 bool ConvertLetter(PyObject* value, const ParsedFormat& parsed, std::size_t letter, const ScriptOut* outs) {
@@ -223,16 +128,11 @@ bool ConvertArgument(PyObject* value, const ParsedFormat& parsed, std::size_t in
     return ConvertLetter(value, parsed, parsed.arguments[index].first, outs);
 }
 
-bool Suits(const ParsedFormat& parsed, std::initializer_list<ScriptOut> outs) {
-    return parsed.valid && parsed.letterCount == outs.size();
-}
-
 }  // namespace
 
-bool ParseScriptArgs(PyObject* const* args, Py_ssize_t given, const char* format,
-                     std::initializer_list<ScriptOut> outs) {
-    const ParsedFormat parsed = ReadFormat(format);
-    if (!Suits(parsed, outs)) return WrongOutput(parsed.function);
+void FormatDoesNotSuitItsOutputs() {}
+
+bool Parse(PyObject* const* args, Py_ssize_t given, const ParsedFormat& parsed, const ScriptOut* outs) {
     if (given < static_cast<Py_ssize_t>(parsed.required) || given > static_cast<Py_ssize_t>(parsed.count)) {
         PyObject* tuple = PyTuple_New(given);
         if (!tuple) return false;
@@ -242,27 +142,27 @@ bool ParseScriptArgs(PyObject* const* args, Py_ssize_t given, const char* format
         return false;
     }
     for (Py_ssize_t i = 0; i < given; ++i)
-        if (!ConvertArgument(args[i], parsed, static_cast<std::size_t>(i), outs.begin())) return false;
+        if (!ConvertArgument(args[i], parsed, static_cast<std::size_t>(i), outs)) return false;
     return true;
 }
 
-bool ParseScriptArgs(PyObject* args, const char* format, std::initializer_list<ScriptOut> outs) {
+bool ParseTuple(PyObject* args, const ParsedFormat& parsed, const ScriptOut* outs) {
     if (!PyTuple_Check(args)) {
-        PyErr_Format(PyExc_TypeError, "%s() takes a positional argument tuple", ReadFormat(format).function);
+        PyErr_Format(PyExc_TypeError, "%s() takes a positional argument tuple", parsed.function);
         return false;
     }
-    return ParseScriptArgs(&PyTuple_GET_ITEM(args, 0), PyTuple_GET_SIZE(args), format, outs);
+    return Parse(&PyTuple_GET_ITEM(args, 0), PyTuple_GET_SIZE(args), parsed, outs);
 }
 
-bool ParseScriptArgs(PyObject* args, PyObject* keywords, const char* format, const char* const* names,
-                     std::initializer_list<ScriptOut> outs) {
-    const ParsedFormat parsed = ReadFormat(format);
-    if (!Suits(parsed, outs)) return WrongOutput(parsed.function);
+bool ParseWithNames(PyObject* args, PyObject* keywords, const ParsedFormat& parsed, const char* const* names,
+                    const ScriptOut* outs) {
     PyObject* given[kMaxLetters] = {};
     if (!InterpreterParse(args, keywords, names, parsed, given)) return false;
     for (std::size_t i = 0; i < parsed.count; ++i)
-        if (given[i] && !ConvertArgument(given[i], parsed, i, outs.begin())) return false;
+        if (given[i] && !ConvertArgument(given[i], parsed, i, outs)) return false;
     return true;
 }
+
+}  // namespace format_detail
 
 }  // namespace bm::core

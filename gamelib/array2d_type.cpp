@@ -36,7 +36,7 @@ void DropSlots(Array2DObject* a) {
 int Array2DInit(PyObject* self, PyObject* args, PyObject*) {
     std::int32_t sizeX = 0;
     std::int32_t sizeY = 0;
-    if (!core::ParseScriptArgs(args, "ll:Array2D::__init__", {&sizeX, &sizeY})) return -1;
+    if (!core::ParseScriptArgs(args, "ll:Array2D::__init__", &sizeX, &sizeY)) return -1;
     if (sizeX < 0 || sizeY < 0) {
         PyErr_SetString(PyExc_ValueError, "not valid array size");
         return -1;
@@ -90,7 +90,7 @@ PyObject** SlotAt(PyObject* self, std::uint32_t x, std::uint32_t y) {
 PyObject* ObjGet(PyObject* self, PyObject* args) {
     std::uint32_t x = 0;
     std::uint32_t y = 0;
-    if (!core::ParseScriptArgs(args, "ll:ObjGet", {&x, &y})) return nullptr;
+    if (!core::ParseScriptArgs(args, "ll:ObjGet", &x, &y)) return nullptr;
     PyObject** slot = SlotAt(self, x, y);
     return slot ? Py_NewRef(*slot) : nullptr;
 }
@@ -99,7 +99,7 @@ PyObject* ObjSet(PyObject* self, PyObject* args) {
     std::uint32_t x = 0;
     std::uint32_t y = 0;
     PyObject* object = nullptr;
-    if (!core::ParseScriptArgs(args, "llO:ObjSet", {&x, &y, &object})) return nullptr;
+    if (!core::ParseScriptArgs(args, "llO:ObjSet", &x, &y, &object)) return nullptr;
     PyObject** slot = SlotAt(self, x, y);
     if (!slot) return nullptr;
     Py_SETREF(*slot, Py_NewRef(object));

@@ -52,7 +52,7 @@ PyObject* FieldNew(PyTypeObject* type, PyObject*, PyObject*) {
 
 int FieldInit(PyObject* self, PyObject* args, PyObject*) {
     std::int32_t count = 0;
-    if (!core::ParseScriptArgs(args, "l:__init__", {&count})) return -1;
+    if (!core::ParseScriptArgs(args, "l:__init__", &count)) return -1;
     if (count < 0) {
         RaiseValue("not valid column count");
         return -1;
@@ -96,7 +96,7 @@ PyObject* ObjSet(PyObject* self, PyObject* args) {
     std::uint32_t x = 0;
     std::uint32_t y = 0;
     PyObject* obj = nullptr;
-    if (!core::ParseScriptArgs(args, "llO:ObjSet", {&x, &y, &obj})) return nullptr;
+    if (!core::ParseScriptArgs(args, "llO:ObjSet", &x, &y, &obj)) return nullptr;
     if (obj != Py_None && !PyObject_TypeCheck(obj, state->objBaseType)) {
         return RaiseValue("obj should be ObjBase or None");
     }
@@ -119,13 +119,13 @@ CoinCell* CellAt(PyObject* self, std::uint32_t x, std::uint32_t y) {
 PyObject* ObjGet(PyObject* self, PyObject* args) {
     std::uint32_t x = 0;
     std::uint32_t y = 0;
-    if (!core::ParseScriptArgs(args, "ll:ObjGet", {&x, &y})) return nullptr;
+    if (!core::ParseScriptArgs(args, "ll:ObjGet", &x, &y)) return nullptr;
     CoinCell* cell = CellAt(self, x, y);
     return Py_NewRef(cell && cell->object ? cell->object : Py_None);
 }
 
-bool ColumnArg(PyObject* self, PyObject* args, const char* format, std::uint32_t& x) {
-    if (!core::ParseScriptArgs(args, format, {&x})) return false;
+bool ColumnArg(PyObject* self, PyObject* args, core::ScriptFormat<std::uint32_t*> format, std::uint32_t& x) {
+    if (!core::ParseScriptArgs(args, format, &x)) return false;
     if (x < ColumnsOf(self).size()) return true;
     RaiseValue("not valid x");
     return false;
@@ -162,7 +162,7 @@ PyObject* NotEmptyAllFind(PyObject* self, PyObject*) {
 
 PyObject* FlagSetAll(PyObject* self, PyObject* args) {
     std::uint8_t value = 0;
-    if (!core::ParseScriptArgs(args, "|b:FlagSetall", {&value})) return nullptr;
+    if (!core::ParseScriptArgs(args, "|b:FlagSetall", &value)) return nullptr;
     for (CoinColumn& column : ColumnsOf(self)) {
         for (CoinCell& cell : column) cell.flag = value;
     }
@@ -173,7 +173,7 @@ PyObject* FlagGet(PyObject* self, PyObject* args) {
     std::uint32_t x = 0;
     std::uint32_t y = 0;
     std::uint8_t fallback = 1;
-    if (!core::ParseScriptArgs(args, "ll|b:FlagGet", {&x, &y, &fallback})) return nullptr;
+    if (!core::ParseScriptArgs(args, "ll|b:FlagGet", &x, &y, &fallback)) return nullptr;
     CoinCell* cell = CellAt(self, x, y);
     return PyBool_FromLong(cell ? cell->flag : fallback);
 }
@@ -182,7 +182,7 @@ PyObject* FlagSet(PyObject* self, PyObject* args) {
     std::uint32_t x = 0;
     std::uint32_t y = 0;
     std::uint8_t value = 1;
-    if (!core::ParseScriptArgs(args, "ll|b:FlagSet", {&x, &y, &value})) return nullptr;
+    if (!core::ParseScriptArgs(args, "ll|b:FlagSet", &x, &y, &value)) return nullptr;
     if (x >= ColumnsOf(self).size()) return RaiseValue("not valid x");
     CoinCell* cell = CellAt(self, x, y);
     if (!cell) return RaiseValue("not valid y");
@@ -218,8 +218,8 @@ PyObject* CoinRender(PyObject* self, PyObject* args) {
     PyObject* shifts = nullptr;
     graphics::ClipRect clip = graphics::kScreenRect;
     if (!core::ParseScriptArgs(args, "llllO!|llll:CoinRender",
-                               {&x, &y, &columnStep, &rowStep, core::TypedObject{&PyList_Type, &shifts}, &clip.left,
-                                &clip.top, &clip.right, &clip.bottom}))
+                               &x, &y, &columnStep, &rowStep, core::TypedObject{&PyList_Type, &shifts}, &clip.left,
+                               &clip.top, &clip.right, &clip.bottom))
         return nullptr;
     const std::vector<CoinColumn>& columns = ColumnsOf(self);
     if (static_cast<std::size_t>(PyList_GET_SIZE(shifts)) != columns.size()) return RaiseValue("not valid vshift list size");

@@ -7,7 +7,7 @@
 #include "gamelib/gamebase_state.h"
 #include "gamelib/gamebase_types.h"
 #include "gamelib/math_functions.h"
-#include "gamelib/node_pool.h"
+#include "gamelib/queue_node.h"
 #include "gamelib/obj_base.h"
 
 namespace bm::gamelib {
@@ -58,7 +58,7 @@ bool AddConstants(PyObject* module) {
 
 // The node pool first: the queue type's objects draw from it.
 int Exec(PyObject* module) {
-    StateOf(module).nodePool = new (std::nothrow) std::shared_ptr<NodePool>(std::make_shared<NodePool>());
+    StateOf(module).nodePool = new (std::nothrow) std::shared_ptr<QueueNodePool>(std::make_shared<QueueNodePool>());
     if (!StateOf(module).nodePool) {
         PyErr_NoMemory();
         return -1;

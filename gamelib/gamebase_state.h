@@ -3,9 +3,9 @@
 
 #include <memory>
 
-namespace bm::gamelib {
+#include "gamelib/queue_node.h"
 
-class NodePool;
+namespace bm::gamelib {
 
 // Per-module state of GameBase: its types, for argument checks and for making iterators, and the
 // queue node pool that every queue made by this module draws from.
@@ -18,7 +18,7 @@ struct GameBaseState {
     PyTypeObject* objListIterType;
     PyTypeObject* coinFieldType;
     // Owned: queues share the pool and keep it alive past the module if they outlive it.
-    std::shared_ptr<NodePool>* nodePool;
+    std::shared_ptr<QueueNodePool>* nodePool;
 };
 
 extern PyModuleDef kGameBaseModuleDef;

@@ -17,19 +17,19 @@ PyObject* PairResult(std::pair<float, float> pair) {
 
 PyObject* FloatWeight(PyObject*, PyObject* args) {
     float f[3] = {};
-    if (!core::ParseScriptArgs(args, "fff:FloatWeight", {&f[0], &f[1], &f[2]})) return nullptr;
+    if (!core::ParseScriptArgs(args, "fff:FloatWeight", &f[0], &f[1], &f[2])) return nullptr;
     return FloatResult(gamelib::FloatWeight(f[0], f[1], f[2]));
 }
 
 PyObject* FloatTrim(PyObject*, PyObject* args) {
     float f[2] = {};
-    if (!core::ParseScriptArgs(args, "ff:FloatTrim", {&f[0], &f[1]})) return nullptr;
+    if (!core::ParseScriptArgs(args, "ff:FloatTrim", &f[0], &f[1])) return nullptr;
     return FloatResult(gamelib::FloatTrim(f[0], f[1]));
 }
 
-PyObject* ConvertOne(PyObject* args, const char* format, std::int32_t (*convert)(float)) {
+PyObject* ConvertOne(PyObject* args, core::ScriptFormat<float*> format, std::int32_t (*convert)(float)) {
     float f = 0;
-    if (!core::ParseScriptArgs(args, format, {&f})) return nullptr;
+    if (!core::ParseScriptArgs(args, format, &f)) return nullptr;
     return PyLong_FromLong(convert(f));
 }
 
@@ -42,7 +42,7 @@ PyObject* StiffCalc(PyObject*, PyObject* args) {
     std::uint32_t dt = 0;
     float rest[5] = {};
     if (!core::ParseScriptArgs(args, "fflfffff:StiffCalc",
-                               {&x[0], &x[1], &dt, &rest[0], &rest[1], &rest[2], &rest[3], &rest[4]})) {
+                               &x[0], &x[1], &dt, &rest[0], &rest[1], &rest[2], &rest[3], &rest[4])) {
         return nullptr;
     }
     return PairResult(gamelib::StiffCalc({x[0], x[1], dt, rest[0], rest[1], rest[2], rest[3], rest[4]}));
@@ -50,7 +50,7 @@ PyObject* StiffCalc(PyObject*, PyObject* args) {
 
 PyObject* VecMakeLen(PyObject*, PyObject* args) {
     float f[3] = {};
-    if (!core::ParseScriptArgs(args, "(ff)f:VecMakeLen", {&f[0], &f[1], &f[2]})) return nullptr;
+    if (!core::ParseScriptArgs(args, "(ff)f:VecMakeLen", &f[0], &f[1], &f[2])) return nullptr;
     const float length = VecLength(f[0], f[1]);
     if (!(length > 0.0f)) {
         PyErr_SetString(PyExc_ValueError, "zero vector has no direction");
@@ -61,7 +61,7 @@ PyObject* VecMakeLen(PyObject*, PyObject* args) {
 
 PyObject* VecRotate(PyObject*, PyObject* args) {
     float f[3] = {};
-    if (!core::ParseScriptArgs(args, "(ff)f:VecRotate", {&f[0], &f[1], &f[2]})) return nullptr;
+    if (!core::ParseScriptArgs(args, "(ff)f:VecRotate", &f[0], &f[1], &f[2])) return nullptr;
     return PairResult(gamelib::VecRotate(f[0], f[1], f[2]));
 }
 

@@ -60,7 +60,7 @@ PyObject* EvSet(PyObject* self, PyObject* args) {
     std::uint32_t id = 0;
     PyObject* handler = nullptr;
     std::int32_t data = 0;
-    if (!core::ParseScriptArgs(args, "lO|l:EvSet", {&id, &handler, &data})) return nullptr;
+    if (!core::ParseScriptArgs(args, "lO|l:EvSet", &id, &handler, &data)) return nullptr;
     if (!CheckEventId(id, "not valid event id")) return nullptr;
     EventSlot& slot = AsObj(self)->slots[id];
     slot.data = data;
@@ -78,7 +78,7 @@ PyObject* EvSet(PyObject* self, PyObject* args) {
 
 PyObject* EvDataGet(PyObject* self, PyObject* args) {
     std::uint32_t id = 0;
-    if (!core::ParseScriptArgs(args, "l:EvDataGet", {&id})) return nullptr;
+    if (!core::ParseScriptArgs(args, "l:EvDataGet", &id)) return nullptr;
     if (!CheckEventId(id, "ev number are not valid")) return nullptr;
     return PyLong_FromLong(AsObj(self)->slots[id].data);
 }
@@ -86,7 +86,7 @@ PyObject* EvDataGet(PyObject* self, PyObject* args) {
 PyObject* EvFixGeom(PyObject* self, PyObject* args) {
     std::uint32_t dx = 0;
     std::uint32_t dy = 0;
-    if (!core::ParseScriptArgs(args, "ll:EvFixGeom", {&dx, &dy})) return nullptr;
+    if (!core::ParseScriptArgs(args, "ll:EvFixGeom", &dx, &dy)) return nullptr;
     for (std::uint32_t id = 0; id < kEventCount; ++id) {
         EventSlot& slot = AsObj(self)->slots[id];
         if (!slot.handler) continue;
@@ -107,7 +107,7 @@ PyObject* ObjRender(PyObject* self, PyObject* args) {
     std::int32_t x = 0;
     std::int32_t y = 0;
     graphics::ClipRect clip = graphics::kScreenRect;
-    if (!core::ParseScriptArgs(args, "ll|llll:ObjRender", {&x, &y, &clip.left, &clip.top, &clip.right, &clip.bottom}))
+    if (!core::ParseScriptArgs(args, "ll|llll:ObjRender", &x, &y, &clip.left, &clip.top, &clip.right, &clip.bottom))
         return nullptr;
     ObjDraw(AsObj(self), x, y, clip);
     Py_RETURN_NONE;

@@ -1,5 +1,6 @@
 #include <cstdint>
 
+#include "core/intrusive_list.h"
 #include "gamelib/gamebase_state.h"
 #include "gamelib/gamebase_types.h"
 #include "gamelib/obj_base.h"
@@ -40,25 +41,18 @@ PyObject* RaiseEmpty() {
 }
 
 void LinkBack(ObjListObject* list, ObjBaseObject* obj) {
-    obj->prev = list->last;
-    obj->next = nullptr;
-    (list->last ? list->last->next : list->first) = obj;
-    list->last = obj;
+    core::LinkAfter(list->first, list->last, list->last, obj);
     obj->owner = list;
 }
 
 void LinkFront(ObjListObject* list, ObjBaseObject* obj) {
-    obj->next = list->first;
-    obj->prev = nullptr;
-    (list->first ? list->first->prev : list->last) = obj;
-    list->first = obj;
+    core::LinkAfter(list->first, list->last, static_cast<ObjBaseObject*>(nullptr), obj);
     obj->owner = list;
 }
 
 // Joins the neighbours around the object; the list's reference passes to the caller.
 ObjBaseObject* Unlink(ObjListObject* list, ObjBaseObject* obj) {
-    (obj->prev ? obj->prev->next : list->first) = obj->next;
-    (obj->next ? obj->next->prev : list->last) = obj->prev;
+    core::Unlink(list->first, list->last, obj);
     obj->owner = nullptr;
     return obj;
 }
@@ -125,7 +119,7 @@ PyObject* ObjAdd(PyObject* self, PyObject* args) {
     if (!state) return nullptr;
     PyObject* obj = nullptr;
     std::uint8_t back = 1;
-    if (!core::ParseScriptArgs(args, "O!|b:ObjAdd", {core::TypedObject{state->objBaseType, &obj}, &back})) {
+    if (!core::ParseScriptArgs(args, "O!|b:ObjAdd", core::TypedObject{state->objBaseType, &obj}, &back)) {
         return nullptr;
     }
     if (AsObj(obj)->owner) {
@@ -141,7 +135,7 @@ PyObject* ObjDel(PyObject* self, PyObject* args) {
     GameBaseState* state = StateOf(self);
     if (!state) return nullptr;
     PyObject* obj = nullptr;
-    if (!core::ParseScriptArgs(args, "O!:ObjDel", {core::TypedObject{state->objBaseType, &obj}})) return nullptr;
+    if (!core::ParseScriptArgs(args, "O!:ObjDel", core::TypedObject{state->objBaseType, &obj})) return nullptr;
     if (AsObj(obj)->owner != AsList(self)) {
         PyErr_SetString(PyExc_ValueError, "object is not in this list");
         return nullptr;
@@ -189,7 +183,7 @@ void PrefetchAhead(const ObjBaseObject* current) {
 // belongs to this list. Updates that cannot call scripts leave the links as they are.
 PyObject* ListCycle(PyObject* self, PyObject* args) {
     std::uint32_t dt = 0;
-    if (!core::ParseScriptArgs(args, "l:ListCycle", {&dt})) return nullptr;
+    if (!core::ParseScriptArgs(args, "l:ListCycle", &dt)) return nullptr;
     ObjListObject* list = AsList(self);
     list->flags = 0;
     const float t = static_cast<float>(dt);
@@ -232,7 +226,7 @@ PyObject* ListRender(PyObject* self, PyObject* args) {
     graphics::ClipRect clip = graphics::kScreenRect;
     std::int32_t count = 0;
     if (!core::ParseScriptArgs(args, "|lllllll:ListRender",
-                               {&dx, &dy, &clip.left, &clip.top, &clip.right, &clip.bottom, &count}))
+                               &dx, &dy, &clip.left, &clip.top, &clip.right, &clip.bottom, &count))
         return nullptr;
     std::int32_t drawn = 0;
     for (ObjBaseObject* obj = AsList(self)->first; obj && (count <= 0 || drawn < count); obj = obj->next, ++drawn)

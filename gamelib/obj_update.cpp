@@ -115,8 +115,8 @@ ObjUpdateResult ObjUpdate(ObjBaseObject* obj, std::uint32_t dt) {
         const std::uint32_t step = SubStep(obj, remaining);
         const float t = static_cast<float>(step);
         const float h = t * t / 2.0f;
-        if (MoveAxis(obj->fX, obj->fSX, obj->fAX, t, h)) result.moved = true;
-        if (MoveAxis(obj->fY, obj->fSY, obj->fAY, t, h)) result.moved = true;
+        if (graphics::MoveAlong(obj->fX, obj->fSX, obj->fAX, t, h)) result.moved = true;
+        if (graphics::MoveAlong(obj->fY, obj->fSY, obj->fAY, t, h)) result.moved = true;
         if (obj->AInds && Animate(obj, t)) result.animationEnded = true;
         DispatchBounds(obj);
         CountDownTimeEnd(obj, step);

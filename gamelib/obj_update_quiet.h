@@ -2,23 +2,10 @@
 #include <cmath>
 
 #include "gamelib/obj_base.h"
+#include "graphics/motion.h"
 #include "graphics/script/ddraw_objects.h"
 
 namespace bm::gamelib {
-
-// One axis of a step: the position uses the speed from before the step. True when it moved.
-inline bool MoveAxis(float& position, float& speed, float acceleration, float t, float h) {
-    if (acceleration != 0.0f) {
-        position = position + (speed * t + acceleration * h);
-        speed = speed + acceleration * t;
-        return true;
-    }
-    if (speed != 0.0f) {
-        position = position + speed * t;
-        return true;
-    }
-    return false;
-}
 
 // True when updating the object cannot reach a script: nothing is armed and its animation, if
 // any, is a DDrawAnim. A stale "may have handlers" only sends the object the longer way.
@@ -30,8 +17,8 @@ inline bool ObjIsQuiet(const ObjBaseObject* obj) {
 // no events. An animation that wraps raises EvAnimEnd, whose slot is empty here.
 inline ObjUpdateResult ObjUpdateQuiet(ObjBaseObject* obj, float t, float h) {
     if (IsKilled(obj)) return {false, false};
-    const bool movedX = MoveAxis(obj->fX, obj->fSX, obj->fAX, t, h);
-    const bool movedY = MoveAxis(obj->fY, obj->fSY, obj->fAY, t, h);
+    const bool movedX = graphics::MoveAlong(obj->fX, obj->fSX, obj->fAX, t, h);
+    const bool movedY = graphics::MoveAlong(obj->fY, obj->fSY, obj->fAY, t, h);
     bool ended = false;
     if (obj->AInds) {
         const float a = obj->fAInd + obj->fASpeed * t;

@@ -3,7 +3,8 @@
 
 #include "gamelib/gamebase_state.h"
 #include "gamelib/gamebase_types.h"
-#include "gamelib/node_pool.h"
+#include "core/intrusive_list.h"
+#include "gamelib/queue_node.h"
 #include "core/script_format.h"
 
 namespace bm::gamelib {
@@ -14,7 +15,7 @@ struct QueueObject {
     PyObject_HEAD
     QueueNode* front;
     QueueNode* back;
-    std::shared_ptr<NodePool> pool;
+    std::shared_ptr<QueueNodePool> pool;
 };
 
 struct QueueIterObject {
@@ -40,10 +41,7 @@ bool LinkAfter(QueueObject* q, QueueNode* anchor, PyObject* object) {
     }
     node->object = Py_NewRef(object);
     node->owner = q;
-    node->prev = anchor;
-    node->next = anchor ? anchor->next : q->front;
-    (node->next ? node->next->prev : q->back) = node;
-    (anchor ? anchor->next : q->front) = node;
+    core::LinkAfter(q->front, q->back, anchor, node);
     return true;
 }
 
@@ -51,9 +49,9 @@ bool LinkBefore(QueueObject* q, QueueNode* anchor, PyObject* object) { return Li
 
 // Unlinks a node and gives it back to the pool; the caller receives the node's reference.
 PyObject* Unlink(QueueObject* q, QueueNode* node) {
-    (node->prev ? node->prev->next : q->front) = node->next;
-    (node->next ? node->next->prev : q->back) = node->prev;
+    core::Unlink(q->front, q->back, node);
     PyObject* object = node->object;
+    node->owner = nullptr;
     q->pool->give(node);
     return object;
 }
@@ -78,7 +76,7 @@ PyObject* QueueNew(PyTypeObject* type, PyObject*, PyObject*) {
     if (!state) return nullptr;
     PyObject* self = type->tp_alloc(type, 0);
     if (!self) return nullptr;
-    new (&AsQueue(self)->pool) std::shared_ptr<NodePool>(*state->nodePool);
+    new (&AsQueue(self)->pool) std::shared_ptr<QueueNodePool>(*state->nodePool);
     return self;
 }
 
@@ -104,14 +102,14 @@ void QueueDealloc(PyObject* self) {
 
 PyObject* FrontPush(PyObject* self, PyObject* args) {
     PyObject* object = nullptr;
-    if (!core::ParseScriptArgs(args, "O:FrontPush", {&object})) return nullptr;
+    if (!core::ParseScriptArgs(args, "O:FrontPush", &object)) return nullptr;
     if (!LinkAfter(AsQueue(self), nullptr, object)) return nullptr;
     Py_RETURN_NONE;
 }
 
 PyObject* BackPush(PyObject* self, PyObject* args) {
     PyObject* object = nullptr;
-    if (!core::ParseScriptArgs(args, "O:BackPush", {&object})) return nullptr;
+    if (!core::ParseScriptArgs(args, "O:BackPush", &object)) return nullptr;
     if (!LinkAfter(AsQueue(self), AsQueue(self)->back, object)) return nullptr;
     Py_RETURN_NONE;
 }
@@ -150,7 +148,7 @@ PyObject* Copy(PyObject* self, PyObject* args) {
     GameBaseState* state = GameBaseStateOf(Py_TYPE(self));
     if (!state) return nullptr;
     PyObject* source = nullptr;
-    if (!core::ParseScriptArgs(args, "O!:Copy", {core::TypedObject{state->queueType, &source}})) return nullptr;
+    if (!core::ParseScriptArgs(args, "O!:Copy", core::TypedObject{state->queueType, &source})) return nullptr;
     QueueObject* q = AsQueue(self);
     // Counted first, so copying a queue into itself doubles it instead of running forever.
     Py_ssize_t remaining = NodeCount(AsQueue(source));
@@ -169,12 +167,13 @@ QueueIterObject* IterOfThisQueue(PyObject* self, PyObject* iterator) {
     return AsIter(iterator);
 }
 
-PyObject* IterInsert(PyObject* self, PyObject* args, const char* format, bool after) {
+PyObject* IterInsert(PyObject* self, PyObject* args, core::ScriptFormat<core::TypedObject, PyObject**> format,
+                     bool after) {
     GameBaseState* state = GameBaseStateOf(Py_TYPE(self));
     if (!state) return nullptr;
     PyObject* iterator = nullptr;
     PyObject* object = nullptr;
-    if (!core::ParseScriptArgs(args, format, {core::TypedObject{state->queueIterType, &iterator}, &object})) {
+    if (!core::ParseScriptArgs(args, format, core::TypedObject{state->queueIterType, &iterator}, &object)) {
         return nullptr;
     }
     QueueIterObject* it = IterOfThisQueue(self, iterator);
@@ -197,7 +196,7 @@ PyObject* IterDelAndNext(PyObject* self, PyObject* args) {
     GameBaseState* state = GameBaseStateOf(Py_TYPE(self));
     if (!state) return nullptr;
     PyObject* iterator = nullptr;
-    if (!core::ParseScriptArgs(args, "O!:IterDelAndNext", {core::TypedObject{state->queueIterType, &iterator}})) {
+    if (!core::ParseScriptArgs(args, "O!:IterDelAndNext", core::TypedObject{state->queueIterType, &iterator})) {
         return nullptr;
     }
     QueueIterObject* it = IterOfThisQueue(self, iterator);

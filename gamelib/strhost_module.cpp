@@ -45,7 +45,7 @@ PyObject* RaiseWithBytes(const char* format, const std::string& bytes) {
 PyObject* ModInit(PyObject* module, PyObject* args) {
     std::string file;
     std::string language;
-    if (!core::ParseScriptArgs(args, "s|s:ModInit", {&file, &language})) return nullptr;
+    if (!core::ParseScriptArgs(args, "s|s:ModInit", &file, &language)) return nullptr;
     // The current table is closed first, so a failed load leaves none.
     if (!StorageOf(module).loadStrings(file, language)) {
         PyErr_SetString(PyExc_ValueError, "can't init strings");
@@ -62,7 +62,7 @@ PyObject* ModFInit(PyObject* module, PyObject*) {
 PyObject* StrGet(PyObject* module, PyObject* args) {
     std::string key;
     PyObject* fallback = nullptr;
-    if (!core::ParseScriptArgs(args, "s#|O:StrGet", {&key, &fallback})) return nullptr;
+    if (!core::ParseScriptArgs(args, "s#|O:StrGet", &key, &fallback)) return nullptr;
     if (auto text = TableOf(module).text(Bytes(key))) return Text(*text);
     if (fallback) return Py_NewRef(fallback);
     return RaiseWithBytes("str \"%U\" not found", key);
@@ -70,7 +70,7 @@ PyObject* StrGet(PyObject* module, PyObject* args) {
 
 PyObject* LangIdSet(PyObject* module, PyObject* args) {
     std::string name;
-    if (!core::ParseScriptArgs(args, "s:LangIdSet", {&name})) return nullptr;
+    if (!core::ParseScriptArgs(args, "s:LangIdSet", &name)) return nullptr;
     if (!TableOf(module).selectLanguage(name)) return RaiseWithBytes("Not valid lang : %U", name);
     Py_RETURN_NONE;
 }
@@ -81,7 +81,7 @@ PyObject* LangNumb(PyObject* module, PyObject*) {
 
 PyObject* LangNameGet(PyObject* module, PyObject* args) {
     int id = 0;
-    if (!core::ParseScriptArgs(args, "i:lang name", {&id})) return nullptr;
+    if (!core::ParseScriptArgs(args, "i:lang name", &id)) return nullptr;
     auto name = TableOf(module).languageName(static_cast<std::uint32_t>(id));
     if (!name) {
         PyErr_Format(PyExc_ValueError, "lang id %d not valid", id);

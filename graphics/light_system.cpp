@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/intrusive_list.h"
 #include "graphics/motion.h"
 
 namespace bm::graphics {
@@ -39,9 +40,7 @@ LightRecord* LightSystem::add(const LightParameters& parameters, std::uint8_t ki
     light->duration = parameters.duration;
     light->start = RgbOf(parameters.start);
     light->end = RgbOf(parameters.end);
-    light->next = head_;
-    if (head_) head_->prev = light;
-    head_ = light;
+    core::LinkAfter(head_, tail_, static_cast<LightRecord*>(nullptr), light);
     return light;
 }
 
@@ -132,9 +131,7 @@ void LightSystem::render(const LightFill& fill) const {
 }
 
 void LightSystem::remove(LightRecord* light) {
-    if (light->prev) light->prev->next = light->next;
-    else head_ = light->next;
-    if (light->next) light->next->prev = light->prev;
+    core::Unlink(head_, tail_, light);
     pool_.give(light);
 }
 

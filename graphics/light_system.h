@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "graphics/clip_rect.h"
-#include "graphics/record_pool.h"
+#include "core/record_pool.h"
 
 namespace bm::graphics {
 
@@ -77,7 +77,8 @@ private:
     std::array<std::uint32_t, 240> lit_{};
     std::array<std::uint32_t, 240> dirty_{};  // 235 words used
     LightRecord* head_ = nullptr;
-    RecordPool<LightRecord> pool_;
+    LightRecord* tail_ = nullptr;
+    core::RecordPool<LightRecord> pool_;
 };
 
 }  // namespace bm::graphics

@@ -20,7 +20,7 @@ PyObject* Run(PyObject* module, PyObject* args) {
     PyObject* key = nullptr;
     PyObject* joystick = nullptr;
     PyObject* mouseMove = nullptr;
-    if (!core::ParseScriptArgs(args, "OO|OOOO:app run", {&cycle, &render, &mouseButton, &key, &joystick, &mouseMove}))
+    if (!core::ParseScriptArgs(args, "OO|OOOO:app run", &cycle, &render, &mouseButton, &key, &joystick, &mouseMove))
         return nullptr;
     AppHost& host = AppHostOf(module);
     if (host.window.callbacks) {
@@ -42,7 +42,7 @@ PyObject* Break(PyObject* module, PyObject*) {
 
 PyObject* Restart(PyObject* module, PyObject* args) {
     std::int32_t code = 0;
-    if (!core::ParseScriptArgs(args, "l:restart", {&code})) return nullptr;
+    if (!core::ParseScriptArgs(args, "l:restart", &code)) return nullptr;
     AppHost& host = AppHostOf(module);
     host.restartCode = code;
     host.window.set(RunFlagRunning, false);
@@ -64,7 +64,7 @@ PyObject* CtrlMouseYGet(PyObject* module, PyObject*) { return PyLong_FromLong(Ap
 PyObject* CtrlMouseSet(PyObject* module, PyObject* args) {
     std::int32_t x = 0;
     std::int32_t y = 0;
-    if (!core::ParseScriptArgs(args, "ll:set mouse pos", {&x, &y})) return nullptr;
+    if (!core::ParseScriptArgs(args, "ll:set mouse pos", &x, &y)) return nullptr;
     WindowHost& window = AppHostOf(module).window;
     window.input.mouseX = x;
     window.input.mouseY = y;
@@ -78,14 +78,14 @@ PyObject* CfgMouseIsPresent(PyObject* module, PyObject*) {
 
 PyObject* CtrlMouseIsPressed(PyObject* module, PyObject* args) {
     std::int32_t button = 0;
-    if (!core::ParseScriptArgs(args, "l:CtrlMousePressed", {&button})) return nullptr;
+    if (!core::ParseScriptArgs(args, "l:CtrlMousePressed", &button)) return nullptr;
     const auto index = static_cast<std::uint32_t>(button);
     return Bool(index < 3 && (AppHostOf(module).window.input.buttons >> index) & 1);
 }
 
 PyObject* VKeyCheck(PyObject* module, PyObject* args) {
     std::int32_t code = 0;
-    if (!core::ParseScriptArgs(args, "l:check vk", {&code})) return nullptr;
+    if (!core::ParseScriptArgs(args, "l:check vk", &code)) return nullptr;
     const auto key = static_cast<std::uint32_t>(code);
     return Bool(key < 256 && AppHostOf(module).window.input.keys.test(key));
 }
@@ -93,7 +93,7 @@ PyObject* VKeyCheck(PyObject* module, PyObject* args) {
 // Binding indexes outside the five slots are bound to nothing.
 PyObject* CtrlKeyIsPressed(PyObject* module, PyObject* args) {
     std::int32_t binding = 0;
-    if (!core::ParseScriptArgs(args, "l:CtrlKeyPressed", {&binding})) return nullptr;
+    if (!core::ParseScriptArgs(args, "l:CtrlKeyPressed", &binding)) return nullptr;
     const auto index = static_cast<std::uint32_t>(binding);
     if (index >= core::kControlCount) Py_RETURN_FALSE;
     AppHost& host = AppHostOf(module);
@@ -106,7 +106,7 @@ PyObject* CfgJoyIsPresent(PyObject* module, PyObject*) { return Bool(AppHostOf(m
 // A binding names one of the eight joystick inputs; other values are bound to nothing.
 PyObject* CtrlJoyIsPressed(PyObject* module, PyObject* args) {
     std::int32_t binding = 0;
-    if (!core::ParseScriptArgs(args, "l:CtrlJoyPressed", {&binding})) return nullptr;
+    if (!core::ParseScriptArgs(args, "l:CtrlJoyPressed", &binding)) return nullptr;
     const auto index = static_cast<std::uint32_t>(binding);
     if (index >= core::kControlCount) Py_RETURN_FALSE;
     AppHost& host = AppHostOf(module);
@@ -120,7 +120,7 @@ PyObject* CfgCfgFScreenGet(PyObject* module, PyObject*) {
 
 PyObject* CfgCfgFScreenSet(PyObject* module, PyObject* args) {
     std::uint8_t flag = 0;
-    if (!core::ParseScriptArgs(args, "b:CfgCfgFScreenSet", {&flag})) return nullptr;
+    if (!core::ParseScriptArgs(args, "b:CfgCfgFScreenSet", &flag)) return nullptr;
     auto& flags = AppHostOf(module).settings.graphics[core::kGraphicsFlagsOffset];
     flags = static_cast<std::uint8_t>((flags & ~core::kGraphicsFlagFullScreen) | (flag & 1));
     Py_RETURN_NONE;

@@ -67,7 +67,7 @@ PyObject* HScoreBestPlace(PyObject* module, PyObject*) {
 PyObject* HScoreNameSet(PyObject* module, PyObject* args) {
     std::int32_t place = 0;
     std::string name;
-    if (!core::ParseScriptArgs(args, "ls#:hscore name place", {&place, &name})) return nullptr;
+    if (!core::ParseScriptArgs(args, "ls#:hscore name place", &place, &name)) return nullptr;
     if (static_cast<std::uint32_t>(place) >= kScoreEntryCount) {
         PyErr_Format(PyExc_ValueError, "not valid pos %i", place);
         return nullptr;
@@ -103,7 +103,7 @@ PyObject* HScoreGameNew(PyObject* module, PyObject*) {
 
 PyObject* HScoreGameScoreAdd(PyObject* module, PyObject* args) {
     std::int32_t points = 0;
-    if (!core::ParseScriptArgs(args, "l:HScoreGetScoreAdd", {&points})) return nullptr;
+    if (!core::ParseScriptArgs(args, "l:HScoreGetScoreAdd", &points)) return nullptr;
     AppHost& host = AppHostOf(module);
     if (host.scoreService) {
         host.scoreService->gameScoreAdd(points);

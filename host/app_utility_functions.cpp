@@ -31,7 +31,7 @@ std::span<const std::uint8_t> BytesOf(const std::string& s) {
 
 PyObject* RandList(PyObject* module, PyObject* args) {
     PyObject* container = nullptr;
-    if (!core::ParseScriptArgs(args, "O:Rand list", {&container})) return nullptr;
+    if (!core::ParseScriptArgs(args, "O:Rand list", &container)) return nullptr;
     const bool isList = PyList_Check(container);
     if (!isList && !PyTuple_Check(container)) {
         PyErr_SetString(PyExc_ValueError, "obj are not coinainer");
@@ -49,14 +49,14 @@ PyObject* RandList(PyObject* module, PyObject* args) {
 
 PyObject* RandLim(PyObject* module, PyObject* args) {
     std::uint32_t limit = 0;
-    if (!core::ParseScriptArgs(args, "l:RandLim", {&limit})) return nullptr;
+    if (!core::ParseScriptArgs(args, "l:RandLim", &limit)) return nullptr;
     return PyLong_FromLong(static_cast<std::int32_t>(RandomBelow(Draw(module), limit)));
 }
 
 PyObject* RandRange(PyObject* module, PyObject* args) {
     std::int32_t from = 0;
     std::int32_t to = 0;
-    if (!core::ParseScriptArgs(args, "ll:RandRange", {&from, &to})) return nullptr;
+    if (!core::ParseScriptArgs(args, "ll:RandRange", &from, &to)) return nullptr;
     return PyLong_FromLong(RandomBetween(Draw(module), from, to));
 }
 
@@ -64,7 +64,7 @@ PyObject* RandBool(PyObject* module, PyObject*) { return PyBool_FromLong(RandomB
 
 PyObject* RandFLim(PyObject* module, PyObject* args) {
     float limit = 0;
-    if (!core::ParseScriptArgs(args, "f:RandFLim", {&limit})) return nullptr;
+    if (!core::ParseScriptArgs(args, "f:RandFLim", &limit)) return nullptr;
     return PyFloat_FromDouble(RandomFloatBelow(Draw(module), limit));
 }
 
@@ -72,13 +72,13 @@ PyObject* RandFLim(PyObject* module, PyObject* args) {
 PyObject* RandFRange(PyObject* module, PyObject* args) {
     float from = 0;
     float to = 0;
-    if (!core::ParseScriptArgs(args, "ff:RandFLim", {&from, &to})) return nullptr;
+    if (!core::ParseScriptArgs(args, "ff:RandFLim", &from, &to)) return nullptr;
     return PyFloat_FromDouble(RandomFloatBetween(Draw(module), from, to));
 }
 
 PyObject* CrcCalc(PyObject*, PyObject* args) {
     std::string bytes;
-    if (!core::ParseScriptArgs(args, "s#:CrcCalc", {&bytes})) return nullptr;
+    if (!core::ParseScriptArgs(args, "s#:CrcCalc", &bytes)) return nullptr;
     return PyLong_FromLong(static_cast<std::int32_t>(HostChecksum(BytesOf(bytes))));
 }
 
@@ -101,8 +101,8 @@ struct ValueQuery {
     PyObject* fallback = nullptr;
     std::uint8_t perUser = kPerUserDefault;
 
-    bool parse(PyObject* args, const char* format) {
-        return core::ParseScriptArgs(args, format, {&name, &fallback, &perUser});
+    bool parse(PyObject* args, core::ScriptFormat<std::string*, PyObject**, std::uint8_t*> format) {
+        return core::ParseScriptArgs(args, format, &name, &fallback, &perUser);
     }
     // Non-empty raw bytes of the value, or nothing.
     std::optional<std::vector<std::uint8_t>> read(PyObject* module) const {
@@ -119,7 +119,7 @@ PyObject* RCfgStrSet(PyObject* module, PyObject* args) {
     std::string name;
     std::string text;
     std::uint8_t perUser = kPerUserDefault;
-    if (!core::ParseScriptArgs(args, "ss#|b:RCfgStrSet", {&name, &text, &perUser})) return nullptr;
+    if (!core::ParseScriptArgs(args, "ss#|b:RCfgStrSet", &name, &text, &perUser)) return nullptr;
     platform::RegistryValue value{platform::RegistryType::String, {text.begin(), text.end()}};
     // A string value of no bytes reads back as missing, so the empty string is stored as one zero byte.
     if (value.bytes.empty()) value.bytes.push_back(0);
@@ -140,7 +140,7 @@ PyObject* RCfgIntSet(PyObject* module, PyObject* args) {
     std::string name;
     std::uint32_t number = 0;
     std::uint8_t perUser = kPerUserDefault;
-    if (!core::ParseScriptArgs(args, "sl|b:RCfgIntSet", {&name, &number, &perUser})) return nullptr;
+    if (!core::ParseScriptArgs(args, "sl|b:RCfgIntSet", &name, &number, &perUser)) return nullptr;
     platform::RegistryValue value{platform::RegistryType::Dword, std::vector<std::uint8_t>(4)};
     core::StoreLe32(value.bytes.data(), number);
     SetScriptValue(module, name, perUser, value);
@@ -160,7 +160,7 @@ PyObject* RCfgIntGet(PyObject* module, PyObject* args) {
 
 PyObject* StgLoadStr(PyObject* module, PyObject* args) {
     std::string path;
-    if (!core::ParseScriptArgs(args, "s:StgLoadStr", {&path})) return nullptr;
+    if (!core::ParseScriptArgs(args, "s:StgLoadStr", &path)) return nullptr;
     core::StorageFile file;
     if (!AppHostOf(module).storage.locate(path, true, file)) Py_RETURN_NONE;
     return PyBytes_FromStringAndSize(reinterpret_cast<const char*>(file.data), file.size);
@@ -181,7 +181,7 @@ PyObject* DirCommonGet(PyObject* module, PyObject*) {
 
 PyObject* VKeyToChar(PyObject* module, PyObject* args) {
     std::uint8_t key = 0;
-    if (!core::ParseScriptArgs(args, "b:vk to char", {&key})) return nullptr;
+    if (!core::ParseScriptArgs(args, "b:vk to char", &key)) return nullptr;
     const WindowHost& window = AppHostOf(module).window;
     platform::GameWindow* gameWindow = window.window.get();
     const bool capsLock = gameWindow && gameWindow->capsLockOn();

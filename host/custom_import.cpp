@@ -166,7 +166,8 @@ PyObject* CustomImport(PyObject* self, PyObject* args, PyObject* kwargs) {
     PyObject* locals = nullptr;
     PyObject* fromlist = nullptr;
     PyObject* level = nullptr;
-    if (!core::ParseScriptArgs(args, kwargs, "s|OOOO:custom import", keywords, {&name, &globals, &locals, &fromlist, &level}))
+    if (!core::ParseScriptArgs(args, kwargs, "s|OOOO:custom import",
+                               keywords, &name, &globals, &locals, &fromlist, &level))
         return nullptr;
     ImporterState* state = StateOf(self);
 

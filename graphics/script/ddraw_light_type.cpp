@@ -30,8 +30,8 @@ PyObject* AddTime(PyObject* self, PyObject* args) {
     std::uint32_t duration = 0;
     LightParameters light;
     if (!core::ParseScriptArgs(args, "lllbbff|ffff:light add time",
-                               {&duration, &light.start, &light.end, &light.width, &light.height, &light.x, &light.y,
-                                &light.vx, &light.vy, &light.ax, &light.ay}))
+                               &duration, &light.start, &light.end, &light.width, &light.height, &light.x, &light.y,
+                               &light.vx, &light.vy, &light.ax, &light.ay))
         return nullptr;
     light.duration = static_cast<std::uint16_t>(duration);
     if (!LightsOf(self).addFading(light)) return PyErr_NoMemory();
@@ -44,8 +44,8 @@ PyObject* AddFTime(PyObject* self, PyObject* args) {
     std::int16_t offTime = 0;
     std::int16_t onTime = 0;
     if (!core::ParseScriptArgs(args, "lllbbhhff|ffff:light add time",
-                               {&duration, &light.start, &light.end, &light.width, &light.height, &offTime, &onTime,
-                                &light.x, &light.y, &light.vx, &light.vy, &light.ax, &light.ay}))
+                               &duration, &light.start, &light.end, &light.width, &light.height, &offTime, &onTime,
+                               &light.x, &light.y, &light.vx, &light.vy, &light.ax, &light.ay))
         return nullptr;
     light.duration = static_cast<std::uint16_t>(duration);
     if (!LightsOf(self).addBlinking(light, static_cast<std::uint16_t>(offTime), static_cast<std::uint16_t>(onTime)))
@@ -55,7 +55,7 @@ PyObject* AddFTime(PyObject* self, PyObject* args) {
 
 PyObject* Cycle(PyObject* self, PyObject* args) {
     std::int32_t dt = 0;
-    if (!core::ParseScriptArgs(args, "l:light cycle", {&dt})) return nullptr;
+    if (!core::ParseScriptArgs(args, "l:light cycle", &dt)) return nullptr;
     LightsOf(self).cycle(dt);
     Py_RETURN_NONE;
 }

@@ -45,8 +45,8 @@ PyObject* FillRect(PyObject* module, PyObject* args) {
     std::uint32_t colour = 0;
     ClipRect clip = kScreenRect;
     if (!core::ParseScriptArgs(args, "lllll|llll:Fill rect",
-                               {&rect.left, &rect.top, &rect.right, &rect.bottom, &colour, &clip.left, &clip.top,
-                                &clip.right, &clip.bottom}))
+                               &rect.left, &rect.top, &rect.right, &rect.bottom, &colour, &clip.left, &clip.top,
+                               &clip.right, &clip.bottom))
         return nullptr;
     FillRectClipped(*StateOf(module).video, rect, colour, clip);
     Py_RETURN_NONE;
@@ -55,7 +55,8 @@ PyObject* FillRect(PyObject* module, PyObject* args) {
 PyObject* FillRectFast(PyObject* module, PyObject* args) {
     ClipRect rect;
     std::uint32_t colour = 0;
-    if (!core::ParseScriptArgs(args, "lllll: fill rect clip", {&rect.left, &rect.top, &rect.right, &rect.bottom, &colour}))
+    if (!core::ParseScriptArgs(args, "lllll: fill rect clip",
+                               &rect.left, &rect.top, &rect.right, &rect.bottom, &colour))
         return nullptr;
     FillRectClipped(*StateOf(module).video, rect, colour, kScreenRect);
     Py_RETURN_NONE;
@@ -64,7 +65,7 @@ PyObject* FillRectFast(PyObject* module, PyObject* args) {
 PyObject* PageMake(PyObject* module, PyObject* args) {
     std::string name;
     std::uint8_t unused = 0;
-    if (!core::ParseScriptArgs(args, "s|b:make page", {&name, &unused})) return nullptr;
+    if (!core::ParseScriptArgs(args, "s|b:make page", &name, &unused)) return nullptr;
     const DDrawState& state = StateOf(module);
     std::unique_ptr<DDrawPage> page = DDrawPage::Make(*state.storage, name, *state.video);
     if (!page) {
@@ -85,7 +86,7 @@ PyObject* PageMake(PyObject* module, PyObject* args) {
 
 PyObject* RGBA(PyObject*, PyObject* args) {
     std::uint8_t channel[4] = {};
-    if (!core::ParseScriptArgs(args, "bbbb:RGBA", {&channel[0], &channel[1], &channel[2], &channel[3]})) return nullptr;
+    if (!core::ParseScriptArgs(args, "bbbb:RGBA", &channel[0], &channel[1], &channel[2], &channel[3])) return nullptr;
     const std::uint32_t value = std::uint32_t{channel[0]} << 24 | std::uint32_t{channel[1]} << 16 |
                                 std::uint32_t{channel[2]} << 8 | channel[3];
     return PyLong_FromLong(static_cast<std::int32_t>(value));

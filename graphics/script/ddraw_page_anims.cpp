@@ -40,7 +40,7 @@ std::optional<FramePlacement> PlacementArgs(PyObject* self, PyObject* args) {
     std::uint32_t number = 0;
     std::int32_t x = 0;
     std::int32_t y = 0;
-    if (!core::ParseScriptArgs(args, "l|ll:anim dim", {&number, &x, &y})) return std::nullopt;
+    if (!core::ParseScriptArgs(args, "l|ll:anim dim", &number, &x, &y)) return std::nullopt;
     const SeqFrame* frame = RequireFrame(*sequence, number);
     if (!frame) return std::nullopt;
     return SeqFramePlace(*frame, x, y);
@@ -54,7 +54,7 @@ PyObject* PageIsSeq(PyObject* self, PyObject*) { return PyBool_FromLong(SelfPage
 
 PyObject* PageAnimMake(PyObject* self, PyObject* args) {
     PyObject* list = nullptr;
-    if (!core::ParseScriptArgs(args, "O!:new anim", {core::TypedObject{&PyList_Type, &list}})) return nullptr;
+    if (!core::ParseScriptArgs(args, "O!:new anim", core::TypedObject{&PyList_Type, &list})) return nullptr;
     const Sequence* sequence = RequireSequence(self);
     PyTypeObject* animType = AnimTypeOf(self);
     if (!sequence || !animType) return nullptr;
@@ -101,7 +101,7 @@ PyObject* PageAnimInfoGet(PyObject* self, PyObject* args) {
 
 PyObject* PageAnimIndGet(PyObject* self, PyObject* args) {
     std::string name;
-    if (!core::ParseScriptArgs(args, "s#:anim ind get", {&name})) return nullptr;
+    if (!core::ParseScriptArgs(args, "s#:anim ind get", &name)) return nullptr;
     const Sequence* sequence = RequireSequence(self);
     if (!sequence) return nullptr;
     if (const auto number = sequence->find(name)) return PyLong_FromUnsignedLong(*number);
@@ -110,7 +110,7 @@ PyObject* PageAnimIndGet(PyObject* self, PyObject* args) {
 
 PyObject* PageAnimListGet(PyObject* self, PyObject* args) {
     PyObject* list = nullptr;
-    if (!core::ParseScriptArgs(args, "O!:AnimListGet", {core::TypedObject{&PyList_Type, &list}})) return nullptr;
+    if (!core::ParseScriptArgs(args, "O!:AnimListGet", core::TypedObject{&PyList_Type, &list})) return nullptr;
     const Sequence* sequence = RequireSequence(self);
     if (!sequence) return nullptr;
     const Py_ssize_t size = PyList_GET_SIZE(list);

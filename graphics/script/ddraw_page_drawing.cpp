@@ -15,7 +15,10 @@ struct ClippedOptions {
     ClipRect clip = kScreenRect;
 };
 
-PyObject* TileOut(PyObject* self, PyObject* args, const char* format, bool horizontal) {
+using TileOutFormat = core::ScriptFormat<std::uint32_t*, std::int32_t*, std::int32_t*, std::int32_t*, std::uint8_t*,
+                                         std::uint32_t*, std::int32_t*, std::int32_t*>;
+
+PyObject* TileOut(PyObject* self, PyObject* args, TileOutFormat format, bool horizontal) {
     std::uint32_t frame = 0;
     std::int32_t a = 0;
     std::int32_t b = 0;
@@ -23,7 +26,7 @@ PyObject* TileOut(PyObject* self, PyObject* args, const char* format, bool horiz
     std::uint8_t gap = 0;
     std::uint32_t transparent = 1;
     std::int32_t ignored[2] = {};
-    if (!core::ParseScriptArgs(args, format, {&frame, &a, &b, &c, &gap, &transparent, &ignored[0], &ignored[1]}))
+    if (!core::ParseScriptArgs(args, format, &frame, &a, &b, &c, &gap, &transparent, &ignored[0], &ignored[1]))
         return nullptr;
     const bool keyed = (transparent & 0xFF) != 0;
     if (horizontal)
@@ -41,8 +44,8 @@ PyObject* PageRectOut(PyObject* self, PyObject* const* args, Py_ssize_t count) {
     std::int32_t sy = 0;
     ClippedOptions o;
     if (!core::ParseScriptArgs(args, count, "llllll|bllll:page rect out",
-                               {&d.left, &d.top, &d.right, &d.bottom, &sx, &sy, &o.transparent, &o.clip.left,
-                                &o.clip.top, &o.clip.right, &o.clip.bottom}))
+                               &d.left, &d.top, &d.right, &d.bottom, &sx, &sy, &o.transparent, &o.clip.left,
+                               &o.clip.top, &o.clip.right, &o.clip.bottom))
         return nullptr;
     PageBlitClipped(SelfPage(self), d, sx, sy, o.transparent != 0, o.clip);
     Py_RETURN_NONE;
@@ -54,7 +57,7 @@ PyObject* PageRectOutFast(PyObject* self, PyObject* const* args, Py_ssize_t coun
     std::int32_t sy = 0;
     std::uint8_t transparent = 1;
     if (!core::ParseScriptArgs(args, count, "llllll|b:page rect out fast",
-                               {&d.left, &d.top, &d.right, &d.bottom, &sx, &sy, &transparent}))
+                               &d.left, &d.top, &d.right, &d.bottom, &sx, &sy, &transparent))
         return nullptr;
     PageBlit(SelfPage(self), d, sx, sy, transparent != 0);
     Py_RETURN_NONE;
@@ -66,8 +69,8 @@ PyObject* PageAnimOut(PyObject* self, PyObject* const* args, Py_ssize_t count) {
     std::int32_t y = 0;
     ClippedOptions o;
     if (!core::ParseScriptArgs(args, count, "lll|bllll:AnimOut",
-                               {&frame, &x, &y, &o.transparent, &o.clip.left, &o.clip.top, &o.clip.right,
-                                &o.clip.bottom}))
+                               &frame, &x, &y, &o.transparent, &o.clip.left, &o.clip.top, &o.clip.right,
+                               &o.clip.bottom))
         return nullptr;
     DrawFrameClipped(SelfPage(self), frame, x, y, o.transparent != 0, o.clip);
     Py_RETURN_NONE;
@@ -78,7 +81,7 @@ PyObject* PageAnimOutFast(PyObject* self, PyObject* const* args, Py_ssize_t coun
     std::int32_t x = 0;
     std::int32_t y = 0;
     std::uint8_t transparent = 1;
-    if (!core::ParseScriptArgs(args, count, "lll|b:SeqOut", {&frame, &x, &y, &transparent})) return nullptr;
+    if (!core::ParseScriptArgs(args, count, "lll|b:SeqOut", &frame, &x, &y, &transparent)) return nullptr;
     if (frame < kEmptyFrame) DrawFrameClipped(SelfPage(self), frame, x, y, transparent != 0, kScreenRect);
     Py_RETURN_NONE;
 }
@@ -91,8 +94,8 @@ PyObject* PageAnimListOut(PyObject* self, PyObject* args) {
     std::int32_t y = 0;
     ClippedOptions o;
     if (!core::ParseScriptArgs(args, "O!ll|bllll:AnimListOut",
-                               {core::TypedObject{animType, &animObject}, &x, &y, &o.transparent, &o.clip.left,
-                                &o.clip.top, &o.clip.right, &o.clip.bottom}))
+                               core::TypedObject{animType, &animObject}, &x, &y, &o.transparent, &o.clip.left,
+                               &o.clip.top, &o.clip.right, &o.clip.bottom))
         return nullptr;
     const DDrawAnimObject& anim = *reinterpret_cast<DDrawAnimObject*>(animObject);
     for (std::uint32_t i = 0; i < anim.count; ++i)
@@ -106,8 +109,8 @@ PyObject* PageAnimListOutEx(PyObject* self, PyObject* args) {
     std::int32_t y = 0;
     ClippedOptions o;
     if (!core::ParseScriptArgs(args, "O!ll|bllll:anim list out",
-                               {core::TypedObject{&PyList_Type, &list}, &x, &y, &o.transparent, &o.clip.left,
-                                &o.clip.top, &o.clip.right, &o.clip.bottom}))
+                               core::TypedObject{&PyList_Type, &list}, &x, &y, &o.transparent, &o.clip.left,
+                               &o.clip.top, &o.clip.right, &o.clip.bottom))
         return nullptr;
     const Py_ssize_t count = PyList_GET_SIZE(list);
     for (Py_ssize_t i = 0; i < count && i < PyList_GET_SIZE(list); ++i) {
@@ -120,7 +123,7 @@ PyObject* PageAnimListOutEx(PyObject* self, PyObject* args) {
         std::uint32_t frame = 0;
         std::int32_t dx = 0;
         std::int32_t dy = 0;
-        if (!core::ParseScriptArgs(item, "lll:anim list - get item", {&frame, &dx, &dy})) return nullptr;
+        if (!core::ParseScriptArgs(item, "lll:anim list - get item", &frame, &dx, &dy)) return nullptr;
         DrawFrameClipped(SelfPage(self), frame, WrapAdd(x, dx), WrapAdd(y, dy), o.transparent != 0, o.clip);
     }
     Py_RETURN_NONE;

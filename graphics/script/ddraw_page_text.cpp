@@ -20,7 +20,7 @@ PyObject* TextOut(PyObject* self, PyObject* const* args, Py_ssize_t count, Align
     std::uint8_t transparent = 1;
     ClipRect clip = kScreenRect;
     if (!core::ParseScriptArgs(args, count, "s#ll|bllll:TextOut",
-                               {&text, &x, &y, &transparent, &clip.left, &clip.top, &clip.right, &clip.bottom}))
+                               &text, &x, &y, &transparent, &clip.left, &clip.top, &clip.right, &clip.bottom))
         return nullptr;
     const Font* font = RequireFont(self);
     if (!font) return nullptr;
@@ -57,7 +57,7 @@ PyObject* PageTextPosGet(PyObject* self, PyObject* args) {
     std::int32_t x = 0;
     std::int32_t y = 0;
     std::uint32_t count = 0;
-    if (!core::ParseScriptArgs(args, "s#lll:text pos get", {&text, &x, &y, &count})) return nullptr;
+    if (!core::ParseScriptArgs(args, "s#lll:text pos get", &text, &x, &y, &count)) return nullptr;
     const Font* font = RequireFont(self);
     if (!font) return nullptr;
     const Pen pen = FontTextPosition(*font, text, x, y, count);
@@ -68,7 +68,7 @@ PyObject* PageTextOutRectGet(PyObject* self, PyObject* args) {
     std::string text;
     std::int32_t x = 0;
     std::int32_t y = 0;
-    if (!core::ParseScriptArgs(args, "s#|ll:text out rect get", {&text, &x, &y})) return nullptr;
+    if (!core::ParseScriptArgs(args, "s#|ll:text out rect get", &text, &x, &y)) return nullptr;
     const Font* font = RequireFont(self);
     if (!font) return nullptr;
     const ClipRect r = FontTextBounds(*font, text, x, y);
@@ -79,7 +79,7 @@ PyObject* PageTextCharInfoGet(PyObject* self, PyObject* args) {
     PyObject* textArg = nullptr;
     float fx = 0;
     float fy = 0;
-    if (!core::ParseScriptArgs(args, "Off:TextCharInfoGet", {&textArg, &fx, &fy})) return nullptr;
+    if (!core::ParseScriptArgs(args, "Off:TextCharInfoGet", &textArg, &fx, &fy)) return nullptr;
     std::string text;
     if (!core::ArgBytes(textArg, "TextCharInfoGet", 1, true, text)) return nullptr;
     if (text.empty()) {

@@ -48,7 +48,7 @@ PyObject* PartsNew(PyTypeObject* type, PyObject*, PyObject*) {
 int PartsInit(PyObject* self, PyObject* args, PyObject*) {
     std::int32_t left = 0, top = 0, right = 0, bottom = 0;
     std::int32_t capacity = 1000;
-    if (!core::ParseScriptArgs(args, "llll|l:__init__", {&left, &top, &right, &bottom, &capacity})) return -1;
+    if (!core::ParseScriptArgs(args, "llll|l:__init__", &left, &top, &right, &bottom, &capacity)) return -1;
     SystemOf(self).reset(static_cast<float>(left), static_cast<float>(top), static_cast<float>(right),
                          static_cast<float>(bottom), capacity);
     return 0;
@@ -84,7 +84,7 @@ PyObject* AddFRect(PyObject* self, PyObject* args) {
     int width = 0, height = 0, colour = 0;
     ParticleMotion m;
     if (!core::ParseScriptArgs(args, "iiiff|fffff:AddFRect",
-                               {&width, &height, &colour, &m.x, &m.y, &m.sx, &m.sy, &m.ax, &m.ay, &m.air}))
+                               &width, &height, &colour, &m.x, &m.y, &m.sx, &m.sy, &m.ax, &m.ay, &m.air))
         return nullptr;
     Particle* p = SystemOf(self).add(m, ParticleRect);
     if (p) {
@@ -100,8 +100,8 @@ PyObject* AddFRectTime(PyObject* self, PyObject* args) {
     std::uint32_t start = 0, end = 0, duration = 0;
     ParticleMotion m;
     if (!core::ParseScriptArgs(args, "iilllff|fffff:AddFRectTime",
-                               {&width, &height, &start, &end, &duration, &m.x, &m.y, &m.sx, &m.sy, &m.ax, &m.ay,
-                                &m.air}))
+                               &width, &height, &start, &end, &duration, &m.x, &m.y, &m.sx, &m.sy, &m.ax, &m.ay,
+                               &m.air))
         return nullptr;
     Particle* p = SystemOf(self).add(m, ParticleFadingRect);
     if (p) {
@@ -116,7 +116,10 @@ PyObject* AddFRectTime(PyObject* self, PyObject* args) {
     return Added(p);
 }
 
-PyObject* AddAnimated(PyObject* self, PyObject* args, const char* format, ParticleKind kind) {
+using AnimatedFormat = core::ScriptFormat<core::TypedObject, core::TypedObject, std::uint32_t*, float*, float*, float*,
+                                          float*, float*, float*, float*>;
+
+PyObject* AddAnimated(PyObject* self, PyObject* args, AnimatedFormat format, ParticleKind kind) {
     PyTypeObject* pageType = PageType(self);
     PyTypeObject* animType = AnimType(self);
     if (!pageType || !animType) return nullptr;
@@ -125,8 +128,8 @@ PyObject* AddAnimated(PyObject* self, PyObject* args, const char* format, Partic
     std::uint32_t frameTime = 0;
     ParticleMotion m;
     if (!core::ParseScriptArgs(args, format,
-                               {core::TypedObject{pageType, &page}, core::TypedObject{animType, &anim}, &frameTime, &m.x,
-                                &m.y, &m.sx, &m.sy, &m.ax, &m.ay, &m.air}))
+                               core::TypedObject{pageType, &page}, core::TypedObject{animType, &anim}, &frameTime, &m.x,
+                               &m.y, &m.sx, &m.sy, &m.ax, &m.ay, &m.air))
         return nullptr;
     Particle* p = SystemOf(self).add(m, kind);
     if (p) {
@@ -151,8 +154,8 @@ PyObject* AddText(PyObject* self, PyObject* args) {
     std::string text;
     ParticleMotion m;
     if (!core::ParseScriptArgs(args, "O!s#ff|fffff:AddText",
-                               {core::TypedObject{pageType, &page}, &text, &m.x, &m.y, &m.sx, &m.sy, &m.ax, &m.ay,
-                                &m.air}))
+                               core::TypedObject{pageType, &page}, &text, &m.x, &m.y, &m.sx, &m.sy, &m.ax, &m.ay,
+                               &m.air))
         return nullptr;
     Particle* p = SystemOf(self).add(m, ParticleText);
     if (!p) return PyErr_NoMemory();
@@ -174,8 +177,8 @@ PyObject* AddImg(PyObject* self, PyObject* args) {
     std::uint32_t life = 0xFFFFFFFFu;
     ParticleMotion m;
     if (!core::ParseScriptArgs(args, "O!lff|fffflf:AddImg",
-                               {core::TypedObject{pageType, &page}, &frame, &m.x, &m.y, &m.sx, &m.sy, &m.ax, &m.ay,
-                                &life, &m.air}))
+                               core::TypedObject{pageType, &page}, &frame, &m.x, &m.y, &m.sx, &m.sy, &m.ax, &m.ay,
+                               &life, &m.air))
         return nullptr;
     Particle* p = SystemOf(self).add(m, ParticleImage);
     if (p) {
@@ -188,7 +191,7 @@ PyObject* AddImg(PyObject* self, PyObject* args) {
 
 PyObject* Cycle(PyObject* self, PyObject* args) {
     int dt = 0;
-    if (!core::ParseScriptArgs(args, "i:Cycle", {&dt})) return nullptr;
+    if (!core::ParseScriptArgs(args, "i:Cycle", &dt)) return nullptr;
     SystemOf(self).cycle(static_cast<std::uint32_t>(dt));
     Py_RETURN_NONE;
 }
@@ -196,7 +199,7 @@ PyObject* Cycle(PyObject* self, PyObject* args) {
 PyObject* Render(PyObject* self, PyObject* args) {
     std::int32_t dx = 0;
     std::int32_t dy = 0;
-    if (!core::ParseScriptArgs(args, "|ll:Render", {&dx, &dy})) return nullptr;
+    if (!core::ParseScriptArgs(args, "|ll:Render", &dx, &dy)) return nullptr;
     DDrawState* state = StateOfType(self);
     if (!state) return nullptr;
     SystemOf(self).render(*state->video, dx, dy);
@@ -207,7 +210,8 @@ PyObject* AirMotion(PyObject* self, PyObject* args) {
     ClipRect area;
     float windX = 0;
     float windY = 0;
-    if (!core::ParseScriptArgs(args, "llllff:AirMotion", {&area.left, &area.top, &area.right, &area.bottom, &windX, &windY}))
+    if (!core::ParseScriptArgs(args, "llllff:AirMotion",
+                               &area.left, &area.top, &area.right, &area.bottom, &windX, &windY))
         return nullptr;
     SystemOf(self).airMotion(area, windX, windY);
     Py_RETURN_NONE;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/intrusive_list.h"
 #include "graphics/script/ddraw_objects.h"
 #include "graphics/motion.h"
 #include "graphics/ddraw_page.h"
@@ -95,10 +96,7 @@ Particle* ParticleSystem::add(const ParticleMotion& motion, ParticleKind kind) {
     particle->ay = motion.ay;
     particle->air = motion.air;
     particle->kind = kind;
-    particle->prev = last_;
-    if (last_) last_->next = particle;
-    else first_ = particle;
-    last_ = particle;
+    core::LinkAfter(first_, last_, last_, particle);
     return particle;
 }
 
@@ -168,12 +166,7 @@ void ParticleSystem::airMotion(const ClipRect& area, float windX, float windY) {
     }
 }
 
-void ParticleSystem::unlink(Particle* p) {
-    if (p->prev) p->prev->next = p->next;
-    else first_ = p->next;
-    if (p->next) p->next->prev = p->prev;
-    else last_ = p->prev;
-}
+void ParticleSystem::unlink(Particle* p) { core::Unlink(first_, last_, p); }
 
 // Unlinks first, so that releasing a page or anim that runs script code sees a consistent list.
 void ParticleSystem::kill(Particle* p) {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "graphics/clip_rect.h"
-#include "graphics/record_pool.h"
+#include "core/record_pool.h"
 
 namespace bm::graphics {
 
@@ -80,7 +80,7 @@ private:
 
     Particle* first_ = nullptr;
     Particle* last_ = nullptr;
-    RecordPool<Particle> pool_;
+    core::RecordPool<Particle> pool_;
     std::int32_t capacity_ = 1000;
     std::int32_t count_ = 0;
     float left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;

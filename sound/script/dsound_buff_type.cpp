@@ -82,7 +82,7 @@ void PlayAt(PyObject* self, std::uint32_t left, std::uint32_t right, std::uint32
 
 PyObject* Play(PyObject* self, PyObject* args) {
     std::uint32_t policy = kPolicyCount;
-    if (!core::ParseScriptArgs(args, "|l:Play", {&policy})) return nullptr;
+    if (!core::ParseScriptArgs(args, "|l:Play", &policy)) return nullptr;
     const auto level = static_cast<std::uint32_t>(LevelForType(EngineOfSoundObject(self), BuffOf(self).volumeType, VolTypeSnd));
     PlayAt(self, level, level, policy);
     Py_RETURN_NONE;
@@ -92,7 +92,7 @@ PyObject* PlayPan(PyObject* self, PyObject* args) {
     std::uint32_t left = 0;
     std::uint32_t right = 0;
     std::uint32_t policy = kPolicyCount;
-    if (!core::ParseScriptArgs(args, "ll|l:buff play pane", {&left, &right, &policy})) return nullptr;
+    if (!core::ParseScriptArgs(args, "ll|l:buff play pane", &left, &right, &policy)) return nullptr;
     PlayAt(self, left, right, policy);
     Py_RETURN_NONE;
 }

@@ -26,14 +26,14 @@ PyObject* BuffMake(PyObject* module, PyObject* args) {
     std::string name;
     std::int32_t voices = 1;
     std::uint32_t type = VolTypeSnd;
-    if (!core::ParseScriptArgs(args, "s|ll:sound buff new", {&name, &voices, &type})) return nullptr;
+    if (!core::ParseScriptArgs(args, "s|ll:sound buff new", &name, &voices, &type)) return nullptr;
     return MakeSoundBuff(module, name, voices, type);
 }
 
 PyObject* StreamMake(PyObject* module, PyObject* args) {
     std::string name;
     std::uint32_t type = VolTypeMus;
-    if (!core::ParseScriptArgs(args, "s|l:sound buff new", {&name, &type})) return nullptr;
+    if (!core::ParseScriptArgs(args, "s|l:sound buff new", &name, &type)) return nullptr;
     return MakeSoundStream(module, name, type);
 }
 
@@ -45,7 +45,7 @@ bool CheckVolumeType(int type) {
 
 PyObject* VolGet(PyObject* module, PyObject* args) {
     int type = 0;
-    if (!core::ParseScriptArgs(args, "i:get vol", {&type}) || !CheckVolumeType(type)) return nullptr;
+    if (!core::ParseScriptArgs(args, "i:get vol", &type) || !CheckVolumeType(type)) return nullptr;
     return PyLong_FromLong(DSoundStateOf(module).engine->volumeLevel(static_cast<std::uint32_t>(type)));
 }
 
@@ -53,7 +53,7 @@ PyObject* VolGet(PyObject* module, PyObject* args) {
 PyObject* VolSet(PyObject* module, PyObject* args) {
     int type = 0;
     int level = 0;
-    if (!core::ParseScriptArgs(args, "ii:vol set", {&type, &level}) || !CheckVolumeType(type)) return nullptr;
+    if (!core::ParseScriptArgs(args, "ii:vol set", &type, &level) || !CheckVolumeType(type)) return nullptr;
     DSoundState& state = DSoundStateOf(module);
     SoundEngine& engine = *state.engine;
     engine.setVolumeLevel(static_cast<std::uint32_t>(type), level);

@@ -37,7 +37,7 @@ bool Refill(std::uint8_t* destination, std::uint32_t& count, void* user) {
 
 PyObject* Play(PyObject* self, PyObject* args) {
     std::uint8_t loop = 0;
-    if (!core::ParseScriptArgs(args, "|b:play stream", {&loop})) return nullptr;
+    if (!core::ParseScriptArgs(args, "|b:play stream", &loop)) return nullptr;
     SoundEngine& engine = EngineOfSoundObject(self);
     const OutputDriver* driver = engine.driver();
     StreamObject& stream = StreamOf(self);

@@ -85,7 +85,7 @@ int ModInit(PyObject* self, PyObject* args, PyObject* keywords) {
         return -1;
     }
     std::string name;
-    if (!core::ParseScriptArgs(args, "|s:__init__", {&name})) return -1;
+    if (!core::ParseScriptArgs(args, "|s:__init__", &name)) return -1;
     const bool named = PyTuple_GET_SIZE(args) > 0;
     CloseModule(self);  // a second __init__ must not leak what the first loaded
     ModulePlayer& player = PlayerOf(self);
@@ -100,7 +100,7 @@ int ModInit(PyObject* self, PyObject* args, PyObject* keywords) {
 
 PyObject* Open(PyObject* self, PyObject* args) {
     std::string name;
-    if (!core::ParseScriptArgs(args, "s:Open", {&name})) return nullptr;
+    if (!core::ParseScriptArgs(args, "s:Open", &name)) return nullptr;
     return PyBool_FromLong(OpenModule(self, name));
 }
 
@@ -130,7 +130,7 @@ PyObject* Start(PyObject* self, PyObject* args) {
     std::uint8_t loop = 1;
     float volume = 1.0f;
     std::int32_t order = 0;
-    if (!core::ParseScriptArgs(args, "|bfl:Open", {&loop, &volume, &order})) return nullptr;
+    if (!core::ParseScriptArgs(args, "|bfl:Open", &loop, &volume, &order)) return nullptr;
     SoundEngine& engine = *StateOfObject(self).engine;
     const OutputDriver* driver = engine.driver();
     if (!driver) Py_RETURN_NONE;

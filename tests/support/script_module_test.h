@@ -2,47 +2,65 @@
 #include <Python.h>
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/support/script_namespace.h"
 
 namespace bm::test {
 
-// The in-process way to test a script module: one interpreter for the whole suite, as for one
-// run of the host; for each test the module under test registered in sys.modules and imported
-// by a fresh script namespace, and both let go after it, with the cycles the test made.
+// The in-process way to test script modules: one interpreter for the whole suite, as for one run
+// of the host; for each test the modules under test registered in sys.modules, a fresh script
+// namespace that defines err(f, *args) ("Type: message" of what the call raises, or "no error"),
+// and all of it let go after the test, with the cycles the test made.
 class ScriptModuleTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { Py_InitializeEx(0); }
     static void TearDownTestSuite() { Py_FinalizeEx(); }
 
-    // Registers `created` (a new reference, which the fixture keeps) as `name` and imports it.
-    void importModule(const char* name, PyObject* created) {
-        ASSERT_NE(created, nullptr);
-        moduleName_ = name;
-        module_ = created;
-        ASSERT_EQ(PyDict_SetItemString(PyImport_GetModuleDict(), name, created), 0);
-        script_.emplace();
-        exec(std::string("import ") + name);
+    void SetUp() override {
+        ASSERT_EQ(script.exec("def err(f, *args):\n"
+                              "    try:\n"
+                              "        f(*args)\n"
+                              "    except Exception as e:\n"
+                              "        return type(e).__name__ + ': ' + str(e)\n"
+                              "    return 'no error'\n"),
+                  "None");
     }
 
     void TearDown() override {
-        script_.reset();
+        script.clear();
         PyGC_Collect();
-        if (!module_) return;
-        if (PyDict_DelItemString(PyImport_GetModuleDict(), moduleName_.c_str()) != 0) PyErr_Clear();
-        Py_CLEAR(module_);
+        for (auto& [name, module] : modules_) {
+            if (PyDict_DelItemString(PyImport_GetModuleDict(), name.c_str()) != 0) PyErr_Clear();
+            Py_CLEAR(module);
+        }
+        modules_.clear();
+        PyGC_Collect();
     }
 
-    void exec(const std::string& statements) { ASSERT_EQ(script_->exec(statements), "None") << statements; }
-    std::string eval(const std::string& expression) { return script_->eval(expression); }
+    // Registers `created` (a new reference, which the fixture keeps) as `name`.
+    void registerModule(const char* name, PyObject* created) {
+        ASSERT_NE(created, nullptr) << name << ": " << DescribeResult(nullptr);
+        modules_.emplace_back(name, created);
+        ASSERT_EQ(PyDict_SetItemString(PyImport_GetModuleDict(), name, created), 0);
+    }
+    // Registers the module and imports it into the script namespace.
+    void importModule(const char* name, PyObject* created) {
+        registerModule(name, created);
+        exec(std::string("import ") + name);
+    }
 
-    PyObject* module_ = nullptr;
-    std::optional<ScriptNamespace> script_;
+    void exec(const std::string& statements) { ASSERT_EQ(script.exec(statements), "None") << statements; }
+    std::string eval(const std::string& expression) { return script.eval(expression); }
+    // The module registered first.
+    PyObject* module() const { return modules_.empty() ? nullptr : modules_.front().second; }
+
+    ScriptNamespace script;
 
 private:
-    std::string moduleName_;
+    std::vector<std::pair<std::string, PyObject*>> modules_;
 };
 
 }  // namespace bm::test

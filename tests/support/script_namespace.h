@@ -48,6 +48,11 @@ public:
     std::string eval(const std::string& expression) {
         return DescribeResult(PyRun_String(expression.c_str(), Py_eval_input, globals_, globals_));
     }
+    // Lets go of everything the script made, so that modules can end before the namespace does.
+    void clear() {
+        PyDict_Clear(globals_);
+        PyDict_SetItemString(globals_, "__builtins__", PyEval_GetBuiltins());
+    }
 
 private:
     PyObject* globals_;

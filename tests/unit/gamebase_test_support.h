@@ -5,39 +5,19 @@
 #include <string>
 
 #include "gamelib/gamebase_module.h"
-#include "tests/support/script_namespace.h"
+#include "tests/support/script_module_test.h"
 
 namespace bm::test {
 
-// The GameBase module in an interpreter that lives for the whole suite, as for one run of the
-// host; each test gets a fresh namespace that has done "from GameBase import *".
-class GameBaseTest : public ::testing::Test {
+// The GameBase module; each test gets a fresh one, in a namespace that has done
+// "from GameBase import *".
+class GameBaseTest : public ScriptModuleTest {
 protected:
-    static void SetUpTestSuite() {
-        Py_InitializeEx(0);
-        PyObject* module = gamelib::CreateGameBaseModule();
-        ASSERT_NE(module, nullptr);
-        PyDict_SetItemString(PyImport_GetModuleDict(), "GameBase", module);
-        Py_DECREF(module);
-    }
-    static void TearDownTestSuite() {
-        PyDict_DelItemString(PyImport_GetModuleDict(), "GameBase");
-        Py_FinalizeEx();
-    }
-    // err(f, *args) gives "Type: message" of what the call raises, or "no error".
     void SetUp() override {
-        ASSERT_EQ(script.exec("import gc, GameBase\n"
-                              "from GameBase import *\n"
-                              "def err(f, *args):\n"
-                              "    try:\n"
-                              "        f(*args)\n"
-                              "    except Exception as e:\n"
-                              "        return type(e).__name__ + ': ' + str(e)\n"
-                              "    return 'no error'\n"),
-                  "None");
+        ScriptModuleTest::SetUp();
+        registerModule("GameBase", gamelib::CreateGameBaseModule());
+        exec("import gc, GameBase\nfrom GameBase import *");
     }
-
-    ScriptNamespace script;
 };
 
 // One table row: statements to run, then an expression and the repr (or error) it must give.

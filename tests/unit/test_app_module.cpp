@@ -4,7 +4,7 @@
 #include "host/window_setup.h"
 #include "platform/fake/fake_platform.h"
 #include "tests/support/archive_fixture.h"
-#include "tests/support/script_namespace.h"
+#include "tests/support/script_module_test.h"
 #include "tests/support/strings_fixture.h"
 
 namespace bm::host {
@@ -20,31 +20,23 @@ WindowMessage KeyDown(std::uint8_t key) {
 }
 
 // The App module over a fake platform with a fake window, imported by a script namespace.
-class AppModule : public ::testing::Test {
+class AppModule : public test::ScriptModuleTest {
 protected:
-    static void SetUpTestSuite() { Py_InitializeEx(0); }
-    static void TearDownTestSuite() { Py_FinalizeEx(); }
-
     void SetUp() override {
+        ScriptModuleTest::SetUp();
         fake.addFile("/fake/bin/Brightmine.stg",
                      tools::BuildArchive({{"strings.bin", test::StringsBin({"eng"}, {{"K", {"v"}}})}}));
         ASSERT_TRUE(host.storage.mount(fake));
         ASSERT_TRUE(CreateGameWindow(host));
-        module = CreateAppModule(host);
-        ASSERT_NE(module, nullptr);
-        PyDict_SetItemString(PyImport_GetModuleDict(), "App", module);
-        ASSERT_EQ(script.exec("import App"), "None");
+        importModule("App", CreateAppModule(host));
     }
     void TearDown() override {
-        PyDict_DelItemString(PyImport_GetModuleDict(), "App");
-        Py_XDECREF(module);
+        ScriptModuleTest::TearDown();
         DestroyGameWindow(host);
     }
 
     platform::FakePlatform fake;
     AppHost host{fake};
-    PyObject* module = nullptr;
-    test::ScriptNamespace script;
 };
 
 TEST_F(AppModule, RunCallsCycleThenRenderUntilBreak) {

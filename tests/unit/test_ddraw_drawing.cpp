@@ -201,12 +201,8 @@ class TwoDDrawModulesTest : public DDrawDrawingTest {
 protected:
     void SetUp() override {
         DDrawDrawingTest::SetUp();
-        Register("OtherDDraw", CreateDDrawModule(host->video, host->storage, host->settings.graphics));
+        registerModule("OtherDDraw", CreateDDrawModule(host->video, host->storage, host->settings.graphics));
         run("import OtherDDraw\nother = OtherDDraw.PageMake('Gfx/Grid')\n");
-    }
-    void TearDown() override {
-        PyDict_DelItemString(PyImport_GetModuleDict(), "OtherDDraw");
-        DDrawDrawingTest::TearDown();
     }
 };
 

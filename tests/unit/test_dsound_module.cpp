@@ -54,13 +54,13 @@ protected:
 };
 
 TEST_F(DSoundModuleTest, ConstantsAndTypes) {
-    EXPECT_EQ(script_->eval("(DSound.VolTypeSnd, DSound.VolTypeMus, DSound.ReUseTime, DSound.ReUseVol, "
+    EXPECT_EQ(script.eval("(DSound.VolTypeSnd, DSound.VolTypeMus, DSound.ReUseTime, DSound.ReUseVol, "
                           "DSound.ReUseNone, DSound.ReUseDef, DSound.VolMaxGet())"),
               "(0, 1, 0, 1, 2, 3, 128)");
-    EXPECT_EQ(script_->eval("(DSound.DSoundBuff.__name__, DSound.DSoundStream.__name__)"),
+    EXPECT_EQ(script.eval("(DSound.DSoundBuff.__name__, DSound.DSoundStream.__name__)"),
               "('GLSoundBuff', 'GLSoundStream')");
-    EXPECT_EQ(script_->eval("type(DSound.BuffMake('hit.ogg')) is DSound.DSoundBuff"), "True");
-    EXPECT_EQ(script_->eval("type(DSound.StreamMake('wide.ogg')) is DSound.DSoundStream"), "True");
+    EXPECT_EQ(script.eval("type(DSound.BuffMake('hit.ogg')) is DSound.DSoundBuff"), "True");
+    EXPECT_EQ(script.eval("type(DSound.StreamMake('wide.ogg')) is DSound.DSoundStream"), "True");
 }
 
 struct ScriptError {
@@ -70,7 +70,7 @@ struct ScriptError {
 
 class DSoundErrorTest : public DSoundModuleTest, public ::testing::WithParamInterface<ScriptError> {};
 
-TEST_P(DSoundErrorTest, RaisesTheDocumentedError) { EXPECT_EQ(script_->eval(GetParam().expression), GetParam().error); }
+TEST_P(DSoundErrorTest, RaisesTheDocumentedError) { EXPECT_EQ(script.eval(GetParam().expression), GetParam().error); }
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, DSoundErrorTest,
@@ -96,14 +96,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "TypeError: type 'DSound.GLSoundStream' is not an acceptable base type"}));
 
 TEST_F(DSoundModuleTest, MonoAndStereoFilesMakeMonoAndStereoSamplesOfTheDecodedBytes) {
-    ASSERT_EQ(script_->exec("mono = DSound.BuffMake('hit.ogg')\nmono.Play()"), "None");
+    ASSERT_EQ(script.exec("mono = DSound.BuffMake('hit.ogg')\nmono.Play()"), "None");
     VoiceSlot* voice = onlyVoice();
     ASSERT_NE(voice, nullptr);
     EXPECT_FALSE(voice->owner->isStereo());
     const auto pcm = Decoded(MonoFile());
     ASSERT_EQ(voice->owner->length, pcm.size());
     EXPECT_EQ(std::memcmp(voice->owner->data, pcm.data(), pcm.size()), 0);
-    ASSERT_EQ(script_->exec("del mono\nwide = DSound.BuffMake('wide.ogg')\nwide.Play()"), "None");
+    ASSERT_EQ(script.exec("del mono\nwide = DSound.BuffMake('wide.ogg')\nwide.Play()"), "None");
     voice = onlyVoice();
     ASSERT_NE(voice, nullptr);
     EXPECT_TRUE(voice->owner->isStereo());
@@ -111,35 +111,35 @@ TEST_F(DSoundModuleTest, MonoAndStereoFilesMakeMonoAndStereoSamplesOfTheDecodedB
 }
 
 TEST_F(DSoundModuleTest, TheLanguageVariantOfTheNameIsFoundFirst) {
-    ASSERT_EQ(script_->exec("voice = DSound.BuffMake('voice.ogg')\nvoice.Play()"), "None");
+    ASSERT_EQ(script.exec("voice = DSound.BuffMake('voice.ogg')\nvoice.Play()"), "None");
     VoiceSlot* voice = onlyVoice();
     ASSERT_NE(voice, nullptr);
     EXPECT_TRUE(voice->owner->isStereo());
 }
 
 TEST_F(DSoundModuleTest, DisposalFreesTheSampleAndItsVoices) {
-    ASSERT_EQ(script_->exec("b = DSound.BuffMake('hit.ogg', 2)\nb.Play()\nb.Play()"), "None");
+    ASSERT_EQ(script.exec("b = DSound.BuffMake('hit.ogg', 2)\nb.Play()\nb.Play()"), "None");
     EXPECT_EQ(playList().size(), 2u);
-    ASSERT_EQ(script_->exec("del b"), "None");
+    ASSERT_EQ(script.exec("del b"), "None");
     EXPECT_TRUE(playList().empty());
 }
 
 TEST_F(DSoundModuleTest, ThreeVoicesSoundThreeTimesInOneFrame) {
     host.window.frameClock = 500;
-    ASSERT_EQ(script_->exec("b = DSound.BuffMake('hit.ogg', 3)\nfor i in range(4): b.Play()"), "None");
+    ASSERT_EQ(script.exec("b = DSound.BuffMake('hit.ogg', 3)\nfor i in range(4): b.Play()"), "None");
     EXPECT_EQ(playList().size(), 3u);
 }
 
 TEST_F(DSoundModuleTest, ReUseNoneLeavesBusyVoicesAndUnknownPoliciesMeanReUseTime) {
     host.window.frameClock = 10;
-    ASSERT_EQ(script_->exec("b = DSound.BuffMake('hit.ogg')\nb.Play()"), "None");
+    ASSERT_EQ(script.exec("b = DSound.BuffMake('hit.ogg')\nb.Play()"), "None");
     host.window.frameClock = 20;
-    ASSERT_EQ(script_->exec("b.Play(DSound.ReUseNone)"), "None");
+    ASSERT_EQ(script.exec("b.Play(DSound.ReUseNone)"), "None");
     EXPECT_EQ(onlyVoice()->startTime, 10u);
-    ASSERT_EQ(script_->exec("b.Play(7)"), "None");
+    ASSERT_EQ(script.exec("b.Play(7)"), "None");
     EXPECT_EQ(onlyVoice()->startTime, 20u);
     host.window.frameClock = 30;
-    ASSERT_EQ(script_->exec("b.PlayPan(100, 100, -1)"), "None");
+    ASSERT_EQ(script.exec("b.PlayPan(100, 100, -1)"), "None");
     EXPECT_EQ(onlyVoice()->startTime, 30u);
 }
 
@@ -152,7 +152,7 @@ struct LevelCase {
 class DSoundLevelTest : public DSoundModuleTest, public ::testing::WithParamInterface<LevelCase> {};
 
 TEST_P(DSoundLevelTest, VoiceGainsFollowTheLevels) {
-    ASSERT_EQ(script_->exec(std::string("b = DSound.BuffMake('hit.ogg')\n") + GetParam().statements), "None");
+    ASSERT_EQ(script.exec(std::string("b = DSound.BuffMake('hit.ogg')\n") + GetParam().statements), "None");
     VoiceSlot* voice = onlyVoice();
     ASSERT_NE(voice, nullptr);
     EXPECT_EQ(voice->leftGain, MixGainFromVolume(GetParam().left));
@@ -170,20 +170,20 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelCase{"DSound.VolSet(1, 30)\nm = DSound.BuffMake('hit.ogg', 1, 1)\nm.Play()", 30, 30}));
 
 TEST_F(DSoundModuleTest, VolSetStoresTheLevelAndItsLowByteInTheSettings) {
-    ASSERT_EQ(script_->exec("DSound.VolSet(DSound.VolTypeSnd, 300)\nDSound.VolSet(DSound.VolTypeMus, 77)"), "None");
-    EXPECT_EQ(script_->eval("(DSound.VolGet(0), DSound.VolGet(1))"), "(300, 77)");
+    ASSERT_EQ(script.exec("DSound.VolSet(DSound.VolTypeSnd, 300)\nDSound.VolSet(DSound.VolTypeMus, 77)"), "None");
+    EXPECT_EQ(script.eval("(DSound.VolGet(0), DSound.VolGet(1))"), "(300, 77)");
     EXPECT_EQ(host.settings.sound[core::kSoundEffectsVolumeOffset], 44);
     EXPECT_EQ(host.settings.sound[core::kSoundMusicVolumeOffset], 77);
 }
 
 TEST_F(DSoundModuleTest, EffectsAlreadySoundingKeepTheirLevel) {
-    ASSERT_EQ(script_->exec("b = DSound.BuffMake('hit.ogg')\nb.Play()\nDSound.VolSet(0, 64)"), "None");
+    ASSERT_EQ(script.exec("b = DSound.BuffMake('hit.ogg')\nb.Play()\nDSound.VolSet(0, 64)"), "None");
     EXPECT_EQ(onlyVoice()->leftGain, MixGainFromVolume(128));
 }
 
 TEST_F(DSoundModuleTest, ABrokenFileStillMakesASilentBuffer) {
     // The driver takes an empty sample; its voice ends at the next pass without a sound.
-    ASSERT_EQ(script_->exec("b = DSound.BuffMake('broken.ogg')\nb.Play()"), "None");
+    ASSERT_EQ(script.exec("b = DSound.BuffMake('broken.ogg')\nb.Play()"), "None");
     VoiceSlot* voice = onlyVoice();
     ASSERT_NE(voice, nullptr);
     EXPECT_EQ(voice->owner->length, 0u);
@@ -208,7 +208,7 @@ protected:
 };
 
 TEST_F(DSoundStreamTest, PlayFillsTheRingFromTheStartOfTheFile) {
-    ASSERT_EQ(script_->exec("s = DSound.StreamMake('wide.ogg')\ns.Play()"), "None");
+    ASSERT_EQ(script.exec("s = DSound.StreamMake('wide.ogg')\ns.Play()"), "None");
     StreamRecord* record = stream();
     ASSERT_NE(record, nullptr);
     EXPECT_TRUE(record->header.isStereo());
@@ -217,16 +217,16 @@ TEST_F(DSoundStreamTest, PlayFillsTheRingFromTheStartOfTheFile) {
     EXPECT_EQ(std::memcmp(record->header.data, pcm.data(), kStreamRingBytes), 0);
     // Playing again starts over, even though the stream has moved on.
     refill(*record, 4000);
-    ASSERT_EQ(script_->exec("s.Play()"), "None");
+    ASSERT_EQ(script.exec("s.Play()"), "None");
     EXPECT_EQ(std::memcmp(record->header.data, pcm.data(), kStreamRingBytes), 0);
     EXPECT_EQ(refill(*record, 100), std::vector<std::uint8_t>(pcm.begin() + kStreamRingBytes,
                                                                 pcm.begin() + kStreamRingBytes + 100));
 }
 
 TEST_F(DSoundStreamTest, StopThenPlayStartsFromTheBeginning) {
-    ASSERT_EQ(script_->exec("s = DSound.StreamMake('wide.ogg')\ns.Play()\ns.Stop()"), "None");
+    ASSERT_EQ(script.exec("s = DSound.StreamMake('wide.ogg')\ns.Play()\ns.Stop()"), "None");
     EXPECT_FALSE(host.soundEngine.driverState().mixer.head);
-    ASSERT_EQ(script_->exec("s.Play()"), "None");
+    ASSERT_EQ(script.exec("s.Play()"), "None");
     StreamRecord* record = stream();
     ASSERT_NE(record, nullptr);
     const auto pcm = Decoded(StereoFile());
@@ -236,7 +236,7 @@ TEST_F(DSoundStreamTest, StopThenPlayStartsFromTheBeginning) {
 TEST_F(DSoundStreamTest, ALoopingStreamStartsOverWhereANonLoopingOneEnds) {
     const auto pcm = Decoded(StereoFile());
     for (const bool loop : {true, false}) {
-        ASSERT_EQ(script_->exec(loop ? "s = DSound.StreamMake('wide.ogg')\ns.Play(1)"
+        ASSERT_EQ(script.exec(loop ? "s = DSound.StreamMake('wide.ogg')\ns.Play(1)"
                                    : "s = DSound.StreamMake('wide.ogg')\ns.Play(0)"),
                   "None");
         StreamRecord* record = stream();
@@ -250,24 +250,24 @@ TEST_F(DSoundStreamTest, ALoopingStreamStartsOverWhereANonLoopingOneEnds) {
         if (loop) {
             EXPECT_EQ(refill(*record, 400), std::vector<std::uint8_t>(pcm.begin(), pcm.begin() + 400));
         }
-        ASSERT_EQ(script_->exec("del s"), "None");
+        ASSERT_EQ(script.exec("del s"), "None");
     }
 }
 
 TEST_F(DSoundStreamTest, MusicVolumeChangesPlayingStreamsAtOnce) {
-    ASSERT_EQ(script_->exec("DSound.VolSet(1, 100)\ns = DSound.StreamMake('wide.ogg')\ns.Play()"), "None");
+    ASSERT_EQ(script.exec("DSound.VolSet(1, 100)\ns = DSound.StreamMake('wide.ogg')\ns.Play()"), "None");
     StreamRecord* record = stream();
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->voice.leftGain, MixGainFromVolume(100));
-    ASSERT_EQ(script_->exec("DSound.VolSet(1, 64)"), "None");
+    ASSERT_EQ(script.exec("DSound.VolSet(1, 64)"), "None");
     EXPECT_EQ(record->voice.leftGain, MixGainFromVolume(64));
     EXPECT_EQ(record->voice.rightGain, MixGainFromVolume(64));
 }
 
 TEST_F(DSoundStreamTest, DisposalReleasesThePlayingStream) {
-    ASSERT_EQ(script_->exec("s = DSound.StreamMake('wide.ogg')\ns.Play(1)"), "None");
+    ASSERT_EQ(script.exec("s = DSound.StreamMake('wide.ogg')\ns.Play(1)"), "None");
     EXPECT_EQ(playList().size(), 1u);
-    ASSERT_EQ(script_->exec("del s"), "None");
+    ASSERT_EQ(script.exec("del s"), "None");
     EXPECT_TRUE(playList().empty());
 }
 
@@ -281,11 +281,11 @@ protected:
 };
 
 TEST_F(DSoundWithoutDriverTest, ObjectsAreMadeForAnyNameAndStaySilent) {
-    EXPECT_EQ(script_->exec("b = DSound.BuffMake('nothing.ogg', 4)\nb.Play()\nb.PlayPan(1, 2)\n"
+    EXPECT_EQ(script.exec("b = DSound.BuffMake('nothing.ogg', 4)\nb.Play()\nb.PlayPan(1, 2)\n"
                           "s = DSound.StreamMake('nothing.ogg')\ns.Play(1)\ns.Stop()\n"
                           "DSound.VolSet(1, 50)\ndel b, s"),
               "None");
-    EXPECT_EQ(script_->eval("DSound.VolGet(1)"), "50");
+    EXPECT_EQ(script.eval("DSound.VolGet(1)"), "50");
     EXPECT_EQ(host.settings.sound[core::kSoundMusicVolumeOffset], 50);
 }
 

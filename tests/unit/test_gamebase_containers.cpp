@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "gamelib/node_pool.h"
 #include "tests/unit/gamebase_test_support.h"
 
 namespace bm::test {
@@ -91,21 +90,6 @@ INSTANTIATE_TEST_SUITE_P(
                    "'TypeError: Array2D::__init__() takes exactly 2 arguments (1 given)'"},
         ScriptCase{"EmptyArray", "a = Array2DType(0, 5)", "err(a.ObjGet, 0, 0)", "'ValueError: not valid get inds'"}),
     CaseName);
-
-TEST(NodePool, GrowsByBlocksAndReusesGivenNodes) {
-    gamelib::NodePool pool;
-    std::vector<gamelib::QueueNode*> nodes;
-    for (int i = 0; i < 20; ++i) nodes.push_back(pool.take());
-    EXPECT_EQ(pool.blockCount(), 1u);
-    nodes.push_back(pool.take());
-    EXPECT_EQ(pool.blockCount(), 2u);
-    gamelib::QueueNode* given = nodes.back();
-    pool.give(given);
-    EXPECT_EQ(pool.take(), given);
-    EXPECT_EQ(pool.blockCount(), 2u);
-    EXPECT_EQ(given->object, nullptr);
-    EXPECT_EQ(given->owner, nullptr);
-}
 
 }  // namespace
 }  // namespace bm::test

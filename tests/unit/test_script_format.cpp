@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/script_format.h"
-#include "tests/support/script_namespace.h"
+#include "tests/support/script_module_test.h"
 
 namespace bm::host {
 namespace {
@@ -25,11 +25,8 @@ struct ParseCase {
 std::ostream& operator<<(std::ostream& out, const ParseCase& c) { return out << c.name; }
 std::string CaseName(const ::testing::TestParamInfo<ParseCase>& info) { return info.param.name; }
 
-class ScriptFormat : public ::testing::Test {
+class ScriptFormat : public test::ScriptModuleTest {
 protected:
-    static void SetUpTestSuite() { Py_InitializeEx(0); }
-    static void TearDownTestSuite() { Py_FinalizeEx(); }
-
     // The row's arguments evaluated (null when the expression fails).
     PyObject* arguments(const char* expression) {
         PyObject* value = script.evalObject(expression);
@@ -46,8 +43,6 @@ protected:
         Py_DECREF(args);
         EXPECT_EQ(parsed ? values.str() : DescribeResult(nullptr), c.expected);
     }
-
-    bm::test::ScriptNamespace script;
 };
 
 // "(ff)f": a pair of floats and one more, the way vector functions take them.
@@ -56,7 +51,7 @@ class GroupedArguments : public ScriptFormat, public ::testing::WithParamInterfa
 TEST_P(GroupedArguments, Parse) {
     expectOutcome(GetParam(), [](PyObject* args, std::ostringstream& values) {
         float f[3] = {};
-        const bool parsed = core::ParseScriptArgs(args, "(ff)f:vec", {&f[0], &f[1], &f[2]});
+        const bool parsed = core::ParseScriptArgs(args, "(ff)f:vec", &f[0], &f[1], &f[2]);
         values << f[0] << ' ' << f[1] << ' ' << f[2];
         return parsed;
     });
@@ -94,7 +89,7 @@ TEST_P(NamedArguments, Parse) {
         std::uint8_t flag = 7;
         PyObject* byName = PyTuple_GET_ITEM(call, 1);
         const bool parsed = core::ParseScriptArgs(PyTuple_GET_ITEM(call, 0), byName == Py_None ? nullptr : byName,
-                                            "s|Ob:named", kNames, {&name, &extra, &flag});
+                                            "s|Ob:named", kNames, &name, &extra, &flag);
         values << name << ' ' << (extra ? DescribeResult(Py_NewRef(extra)) : "-") << ' ' << int{flag};
         return parsed;
     });
@@ -118,18 +113,39 @@ INSTANTIATE_TEST_SUITE_P(
                   "TypeError: argument for named() given by name ('name') and position (1)"}),
     CaseName);
 
-// Formats that do not suit their outputs are the caller's fault, told as SystemError.
-TEST_F(ScriptFormat, RefusesFormatsThatDoNotSuitTheOutputs) {
-    for (const char* format : {"(ff:fn", "ff):fn", "()ff:fn", "(fO):fn", "((ff)):fn", "fff:fn"}) {
-        PyObject* args = arguments("((1, 2), 3)");
-        ASSERT_NE(args, nullptr);
-        float f = 0;
-        PyObject* o = nullptr;
-        const bool parsed = core::ParseScriptArgs(args, format, {&f, &o});
-        Py_DECREF(args);
-        EXPECT_FALSE(parsed) << format;
-        EXPECT_EQ(DescribeResult(nullptr), "SystemError: fn(): argument output does not suit its format") << format;
-    }
+// A format is read when the call is compiled; one that the parser does not take, or that does not
+// suit its outputs, fails the build (core::ScriptFormat), by this check.
+TEST(ScriptFormatCheck, RefusesFormatsThatDoNotSuitTheOutputs) {
+    using core::format_detail::FormatSuits;
+    for (const char* format : {"(ff:fn", "ff):fn", "()ff:fn", "(fO):fn", "((ff)):fn", "fff:fn", "fO", "fO:", "fx:fn",
+                               "f||O:fn", "Of:fn"})
+        EXPECT_FALSE((FormatSuits<float*, PyObject**>(format))) << format;
+    EXPECT_TRUE((FormatSuits<float*, PyObject**>("f|O:fn")));
+    EXPECT_TRUE((FormatSuits<float*, float*, float*>("(ff)f:vec")));
+}
+
+TEST(ScriptFormatCheck, EachLetterTakesItsOwnKindOfOutput) {
+    using core::format_detail::FormatSuits;
+    EXPECT_TRUE((FormatSuits<std::int32_t*>("l:fn")));
+    EXPECT_TRUE((FormatSuits<std::uint32_t*>("l:fn")));
+    EXPECT_TRUE((FormatSuits<std::int32_t*>("i:fn")));
+    EXPECT_FALSE((FormatSuits<std::uint32_t*>("i:fn")));
+    EXPECT_TRUE((FormatSuits<std::uint8_t*>("b:fn")));
+    EXPECT_FALSE((FormatSuits<std::int32_t*>("b:fn")));
+    EXPECT_TRUE((FormatSuits<std::int16_t*>("h:fn")));
+    EXPECT_TRUE((FormatSuits<std::string*, std::string*>("ss#:fn")));
+    EXPECT_TRUE((FormatSuits<core::TypedObject, PyObject**>("O!O:fn")));
+    EXPECT_FALSE((FormatSuits<PyObject**>("O!:fn")));
+    EXPECT_FALSE((FormatSuits<core::TypedObject>("O:fn")));
+    EXPECT_FALSE((FormatSuits<float*>("f#:fn")));
+    static_assert(core::format_detail::FormatSuits<float*, float*, float*>("(ff)f:vec"));
+    static_assert(!core::format_detail::FormatSuits<float*>("l:fn"));
+}
+
+TEST(ScriptFormatCheck, TheFunctionIsNamedByTheTextAfterTheColon) {
+    constexpr core::format_detail::ParsedFormat parsed = core::format_detail::ReadFormat("llll|blll:tile out x");
+    static_assert(parsed.valid && parsed.count == 8 && parsed.required == 4);
+    EXPECT_STREQ(parsed.function, "tile out x");
 }
 
 }  // namespace

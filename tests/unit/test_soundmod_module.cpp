@@ -66,7 +66,7 @@ struct ScriptError {
 
 class SoundModErrorTest : public SoundModTest, public ::testing::WithParamInterface<ScriptError> {};
 
-TEST_P(SoundModErrorTest, RaisesTheDocumentedError) { EXPECT_EQ(script_->exec(GetParam().statements), GetParam().error); }
+TEST_P(SoundModErrorTest, RaisesTheDocumentedError) { EXPECT_EQ(script.exec(GetParam().statements), GetParam().error); }
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, SoundModErrorTest,
@@ -88,19 +88,19 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptError{"SoundMod.ModType().Start(1, 1.0, 0.5)", "TypeError: Open() argument 3 must be int, not float"}));
 
 TEST_F(SoundModTest, OpenTellsWhetherAFileWasFound) {
-    EXPECT_EQ(script_->eval("(SoundMod.ModType().Open('tune'), SoundMod.ModType().Open('missing'), "
+    EXPECT_EQ(script.eval("(SoundMod.ModType().Open('tune'), SoundMod.ModType().Open('missing'), "
                           "SoundMod.ModType().Open('a' * 257))"),
               "(True, False, False)");
 }
 
 TEST_F(SoundModTest, AnXmFileIsPreferredToAnItFileOfTheSameName) {
-    EXPECT_EQ(script_->exec("m = SoundMod.ModType('both')\nm.Start()"), "None");
+    EXPECT_EQ(script.exec("m = SoundMod.ModType('both')\nm.Start()"), "None");
     EXPECT_GT(Peak(ring()), 1000);
 }
 
 TEST_F(SoundModTest, StartPlaysTheModuleAtTheMusicLevel) {
     host.soundEngine.setVolumeLevel(VolTypeMus, 40);
-    ASSERT_EQ(script_->exec("m = SoundMod.ModType('tune')\nm.Start()"), "None");
+    ASSERT_EQ(script.exec("m = SoundMod.ModType('tune')\nm.Start()"), "None");
     StreamRecord* record = stream();
     ASSERT_NE(record, nullptr);
     EXPECT_TRUE(record->header.isStereo());
@@ -109,60 +109,60 @@ TEST_F(SoundModTest, StartPlaysTheModuleAtTheMusicLevel) {
 }
 
 TEST_F(SoundModTest, ARenderVolumeOfAHalfHalvesTheOutput) {
-    ASSERT_EQ(script_->exec("m = SoundMod.ModType('tune')\nm.Start(1, 1.0)"), "None");
+    ASSERT_EQ(script.exec("m = SoundMod.ModType('tune')\nm.Start(1, 1.0)"), "None");
     const double full = Peak(ring());
-    ASSERT_EQ(script_->exec("m.Stop()\nm.Start(1, 0.5)"), "None");
+    ASSERT_EQ(script.exec("m.Stop()\nm.Start(1, 0.5)"), "None");
     EXPECT_NEAR(Peak(ring()), full / 2, 2);
 }
 
 TEST_F(SoundModTest, StopThenStartRestartsWhileStartAgainGoesOn) {
-    ASSERT_EQ(script_->exec("m = SoundMod.ModType('tune')\nm.Start()"), "None");
+    ASSERT_EQ(script.exec("m = SoundMod.ModType('tune')\nm.Start()"), "None");
     const auto first = ring();
     endsWithin(0.3);
-    ASSERT_EQ(script_->exec("m.Start()"), "None");
+    ASSERT_EQ(script.exec("m.Start()"), "None");
     EXPECT_NE(ring(), first);
-    ASSERT_EQ(script_->exec("m.Stop()"), "None");
+    ASSERT_EQ(script.exec("m.Stop()"), "None");
     EXPECT_TRUE(playList().empty());
-    ASSERT_EQ(script_->exec("m.Start()"), "None");
+    ASSERT_EQ(script.exec("m.Start()"), "None");
     EXPECT_EQ(ring(), first);
 }
 
 TEST_F(SoundModTest, StartingAtALaterOrderPlaysFromThere) {
-    ASSERT_EQ(script_->exec("m = SoundMod.ModType('tune')\nm.Start(1, 1.0, 3)"), "None");
+    ASSERT_EQ(script.exec("m = SoundMod.ModType('tune')\nm.Start(1, 1.0, 3)"), "None");
     // The tune is four orders long: from order 3 it reaches its end, and loops, within 0.5 s.
     EXPECT_FALSE(endsWithin(2.0));
 }
 
 TEST_F(SoundModTest, SpeedZeroEndsTheModuleOnlyWithoutLoop) {
-    ASSERT_EQ(script_->exec("m = SoundMod.ModType('halt')\nm.Start(0)"), "None");
+    ASSERT_EQ(script.exec("m = SoundMod.ModType('halt')\nm.Start(0)"), "None");
     EXPECT_TRUE(endsWithin(5.0));
-    ASSERT_EQ(script_->exec("m.Stop()\nm.Start(1)"), "None");
+    ASSERT_EQ(script.exec("m.Stop()\nm.Start(1)"), "None");
     EXPECT_FALSE(endsWithin(5.0));
 }
 
 TEST_F(SoundModTest, AModuleRunningPastItsLastOrderLoopsEitherWay) {
-    ASSERT_EQ(script_->exec("m = SoundMod.ModType('tune')\nm.Start(0)"), "None");
+    ASSERT_EQ(script.exec("m = SoundMod.ModType('tune')\nm.Start(0)"), "None");
     EXPECT_FALSE(endsWithin(5.0, 1000));
 }
 
 TEST_F(SoundModTest, StopCloseAndDisposalGiveUpTheStream) {
     for (const char* ending : {"m.Stop()", "m.Close()", "del m", "m.Open('both')"}) {
-        ASSERT_EQ(script_->exec("m = SoundMod.ModType('tune')\nm.Start()"), "None");
+        ASSERT_EQ(script.exec("m = SoundMod.ModType('tune')\nm.Start()"), "None");
         EXPECT_EQ(playList().size(), 1u);
-        ASSERT_EQ(script_->exec(ending), "None");
+        ASSERT_EQ(script.exec(ending), "None");
         EXPECT_TRUE(playList().empty()) << ending;
     }
 }
 
 TEST_F(SoundModTest, SubclassesInitialiseThroughTheBase) {
-    ASSERT_EQ(script_->exec("class Music(SoundMod.ModType):\n"
+    ASSERT_EQ(script.exec("class Music(SoundMod.ModType):\n"
                           "    def __init__(self):\n"
                           "        super().__init__('tune')\n"
                           "        self.note = 'x'\n"
                           "m = Music()\nm.Start()\n"),
               "None");
     EXPECT_EQ(playList().size(), 1u);
-    ASSERT_EQ(script_->exec("m.cycle = m\ndel m"), "None");
+    ASSERT_EQ(script.exec("m.cycle = m\ndel m"), "None");
     PyGC_Collect();
     EXPECT_TRUE(playList().empty());
 }
@@ -176,8 +176,8 @@ protected:
 };
 
 TEST_F(SoundModWithoutDriverTest, OpenSucceedsAndStartDoesNothing) {
-    EXPECT_EQ(script_->eval("SoundMod.ModType('missing').Open('other')"), "True");
-    EXPECT_EQ(script_->exec("m = SoundMod.ModType('x')\nm.Start()\nm.Stop()\nm.Close()"), "None");
+    EXPECT_EQ(script.eval("SoundMod.ModType('missing').Open('other')"), "True");
+    EXPECT_EQ(script.exec("m = SoundMod.ModType('x')\nm.Start()\nm.Stop()\nm.Close()"), "None");
 }
 
 }  // namespace

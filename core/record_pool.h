@@ -4,7 +4,7 @@
 #include <new>
 #include <vector>
 
-namespace bm::graphics {
+namespace bm::core {
 
 // A free list of fixed-size records that grows one block of 20 at a time; blocks go back only
 // with the pool, so adding and dying in steady state never touch the allocator. A record links
@@ -45,4 +45,4 @@ private:
     Record* free_ = nullptr;
 };
 
-}  // namespace bm::graphics
+}  // namespace bm::core
