@@ -22,10 +22,10 @@ void WriteVertices(const QuadRecord& quad, platform::QuadVertex* to) {
     const float v0 = quad.v * kTexelToCoordinate;
     const float u1 = (quad.u + quad.x1 - quad.x0) * kTexelToCoordinate;
     const float v1 = (quad.v + quad.y1 - quad.y0) * kTexelToCoordinate;
-    to[0] = {quad.x0, quad.y0, 0, 1, quad.colours[0], u0, v0};
-    to[1] = {quad.x1, quad.y0, 0, 1, quad.colours[1], u1, v0};
-    to[2] = {quad.x1, quad.y1, 0, 1, quad.colours[2], u1, v1};
-    to[3] = {quad.x0, quad.y1, 0, 1, quad.colours[3], u0, v1};
+    to[0] = {quad.x0, quad.y0, quad.colours[0], u0, v0};
+    to[1] = {quad.x1, quad.y0, quad.colours[1], u1, v0};
+    to[2] = {quad.x1, quad.y1, quad.colours[2], u1, v1};
+    to[3] = {quad.x0, quad.y1, quad.colours[3], u0, v1};
 }
 
 }  // namespace

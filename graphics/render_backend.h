@@ -13,6 +13,8 @@ class TileSlotCache;
 
 // Capability bits of a backend.
 inline constexpr std::uint32_t kBackendKeyedTransparency = 1u << 0;  // no per-pixel alpha
+// Nothing in the host asks for it; it stays so that the accelerated backend's flags keep the value
+// they have always had (2: needs the 3D setting, per-pixel alpha).
 inline constexpr std::uint32_t kBackendNeeds3D = 1u << 1;
 
 // What a backend opens on.

@@ -7,12 +7,13 @@ namespace bm::platform {
 // One corner of a screen quad as the vertex ring holds it: pixel position (z 0, 1/w 1), colour
 // 0x00RRGGBB and texture coordinates in 0..1.
 struct QuadVertex {
-    float x = 0, y = 0, z = 0, rhw = 1;
+    float x = 0, y = 0;
     std::uint32_t colour = 0;
     float u = 0, v = 0;
 };
 
-// How a quad is drawn.
+// How a quad is drawn. The numbers are the draw modes' own, which the quad record's mode byte has
+// always held; 2 and 4 were never modes.
 enum class QuadMode : std::uint8_t {
     TransparentTile = 0,  // texture, texels of alpha 0 left out, the rest blended by their alpha
     SolidFill = 1,        // the vertex colour, replacing

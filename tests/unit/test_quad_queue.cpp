@@ -111,8 +111,6 @@ TEST_F(QuadQueueTest, WritesCornersHalfAPixelBackWithTheirColoursAndTexels) {
         EXPECT_EQ(v[corner].colour, static_cast<std::uint32_t>(expected[corner][2]));
         EXPECT_EQ(v[corner].u, expected[corner][3]);
         EXPECT_EQ(v[corner].v, expected[corner][4]);
-        EXPECT_EQ(v[corner].z, 0.0f);
-        EXPECT_EQ(v[corner].rhw, 1.0f);
     }
 }
 
