@@ -66,16 +66,44 @@ Bytes CompileSource(const Bytes& source, const std::string& name) {
     return *compiled;
 }
 
-std::vector<bm::tools::ArchiveEntry> CollectFolder(const fs::path& folder) {
-    std::vector<bm::tools::ArchiveEntry> entries;
+bool Inside(const fs::path& folder, const fs::path& path) {
+    const fs::path relative = path.lexically_relative(folder);
+    return !relative.empty() && *relative.begin() != "..";
+}
+
+// A link is packed as what it names, under its own name, when that lies in the folder: a pack
+// holds what the folder shows, and nothing from beside it that the maker did not mean to ship.
+void CheckLink(const fs::path& link, const fs::path& root) {
+    std::error_code error;
+    const fs::path target = fs::canonical(link, error);
+    if (error) throw std::runtime_error(link.string() + " is a link to nothing: not packed");
+    if (!Inside(root, target)) {
+        throw std::runtime_error(link.string() + " links to " + target.string() + ", outside " + root.string() +
+                                 ": not packed");
+    }
+    if (fs::is_directory(target) && Inside(target, fs::canonical(link.parent_path()))) {
+        throw std::runtime_error(link.string() + " links to a folder that holds it: not packed");
+    }
+}
+
+// The files below the folder, each with its name inside it.
+std::vector<std::pair<std::string, fs::path>> FolderFiles(const fs::path& folder) {
     if (!fs::is_directory(folder)) throw std::runtime_error(folder.string() + ": no such folder");
-    std::vector<fs::path> files;
-    for (const auto& item : fs::recursive_directory_iterator(folder)) {
-        if (item.is_regular_file()) files.push_back(item.path());
+    fs::path base = folder.lexically_normal();
+    if (!base.has_filename()) base = base.parent_path();
+    const fs::path root = fs::canonical(base);
+    std::vector<std::pair<std::string, fs::path>> files;
+    for (const auto& item : fs::recursive_directory_iterator(base, fs::directory_options::follow_directory_symlink)) {
+        if (item.is_symlink()) CheckLink(item.path(), root);
+        if (item.is_regular_file()) files.emplace_back(item.path().lexically_relative(base).generic_string(), item.path());
     }
     std::sort(files.begin(), files.end());
-    for (const auto& file : files) {
-        std::string relative = fs::relative(file, folder).generic_string();
+    return files;
+}
+
+std::vector<bm::tools::ArchiveEntry> CollectFolder(const fs::path& folder) {
+    std::vector<bm::tools::ArchiveEntry> entries;
+    for (auto& [relative, file] : FolderFiles(folder)) {
         Bytes bytes = ReadFile(file);
         if (file.extension() == ".py") {
             bytes = CompileSource(bytes, relative);
