@@ -74,7 +74,10 @@ void ScriptHost::addModule(const char* name, PyObject* module) {
     modules_.push_back(module);
 }
 
-void ScriptHost::runMain() { PyRun_SimpleString("import Main"); }
+void ScriptHost::runMain() {
+    if (!RecordModulesAtGameStart() && PyErr_Occurred()) PyErr_Print();
+    PyRun_SimpleString("import Main");
+}
 
 void ScriptHost::finalize() {
     if (!running_) return;
