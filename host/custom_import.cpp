@@ -31,6 +31,7 @@ struct ImporterState {
     PyObject* gameModules;        // names of the modules loaded from the archives
     PyObject* sourceLines;        // file name of each game module -> its source lines
     std::string* lastTraceback;   // the text of the last traceback printed
+    PyObject* modulesAtStart;     // names in the module table when the game began; null before
 };
 
 ImporterState* StateOf(PyObject* module) { return static_cast<ImporterState*>(PyModule_GetState(module)); }
@@ -41,6 +42,7 @@ int ImporterTraverse(PyObject* module, visitproc visit, void* arg) {
     Py_VISIT(state->interpreterImport);
     Py_VISIT(state->gameModules);
     Py_VISIT(state->sourceLines);
+    Py_VISIT(state->modulesAtStart);
     return 0;
 }
 
@@ -50,6 +52,7 @@ int ImporterClear(PyObject* module) {
     Py_CLEAR(state->interpreterImport);
     Py_CLEAR(state->gameModules);
     Py_CLEAR(state->sourceLines);
+    Py_CLEAR(state->modulesAtStart);
     return 0;
 }
 
@@ -76,6 +79,16 @@ bool IsLibraryCaller(ImporterState* state, PyObject* globals) {
     if (!caller || !PyUnicode_Check(caller)) return false;
     if (PyUnicode_CompareWithASCIIString(caller, "__main__") == 0) return false;
     return PySet_Contains(state->gameModules, caller) == 0;
+}
+
+// What the module table may answer for the game: its own modules, those it may import without
+// the archives, and what the table held when the game began (the interpreter's start-up modules
+// and the host's). The interpreter's library loads more for itself later (to compile a folder's
+// source, print a traceback); the game sees none of those, so it imports the same from a
+// folder as packed. Before the game begins, the host's own imports see the whole table.
+bool VisibleToGame(ImporterState* state, PyObject* nameObject, const std::string& name) {
+    return !state->modulesAtStart || PySet_Contains(state->modulesAtStart, nameObject) == 1 ||
+           PySet_Contains(state->gameModules, nameObject) == 1 || IsInterpreterModule(name);
 }
 
 // The code of a compiled module file; null (with no error) when it holds none.
@@ -178,6 +191,7 @@ PyObject* CustomImport(PyObject* self, PyObject* args, PyObject* kwargs) {
     if (!nameObject) return nullptr;
     PyObject* modules = PyImport_GetModuleDict();  // borrowed
     PyObject* loaded = PyDict_GetItemWithError(modules, nameObject);
+    if (loaded && !VisibleToGame(state, nameObject, name)) loaded = nullptr;
     if (loaded || PyErr_Occurred()) {
         Py_XINCREF(loaded);
         Py_DECREF(nameObject);
@@ -239,6 +253,17 @@ bool InstallCustomImport(core::Storage& storage, std::string& lastTraceback) {
     Py_XDECREF(function);
     Py_XDECREF(hook);
     Py_DECREF(importer);
+    return ok;
+}
+
+bool RecordModulesAtGameStart() {
+    PyObject* builtins = PyImport_AddModule("builtins");  // borrowed
+    PyObject* hook = builtins ? PyObject_GetAttrString(builtins, "__import__") : nullptr;
+    PyObject* importer = hook && PyCFunction_Check(hook) ? PyCFunction_GET_SELF(hook) : nullptr;  // borrowed
+    ImporterState* state =
+        importer && PyModule_Check(importer) && PyModule_GetDef(importer) == &kImporterModule ? StateOf(importer) : nullptr;
+    const bool ok = state && !state->modulesAtStart && (state->modulesAtStart = PySet_New(PyImport_GetModuleDict()));
+    Py_XDECREF(hook);
     return ok;
 }
 

@@ -15,5 +15,9 @@ namespace bm::host {
 // traceback the interpreter prints is also kept, as text, in `lastTraceback`, which must outlive
 // the interpreter.
 bool InstallCustomImport(core::Storage& storage, std::string& lastTraceback);
+// From here on the module table answers the game only for the modules it held now, the game's
+// own and those it may import without the archives. Called once, as the game begins; false
+// when no archive importer is installed, or (with the error set) when memory runs out.
+bool RecordModulesAtGameStart();
 
 }  // namespace bm::host

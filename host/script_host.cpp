@@ -75,7 +75,10 @@ void ScriptHost::addModule(const char* name, PyObject* module) {
     modules_.push_back(module);
 }
 
-bool ScriptHost::runMain() { return PyRun_SimpleString("import Main") == 0; }
+bool ScriptHost::runMain() {
+    if (!RecordModulesAtGameStart() && PyErr_Occurred()) PyErr_Print();
+    return PyRun_SimpleString("import Main") == 0;
+}
 
 void ScriptHost::finalize() {
     if (!running_) return;

@@ -43,6 +43,9 @@ std::vector<std::string> SplitPath(const std::string& path) {
     }
     for (const auto& part : parts) {
         if (part.empty()) throw std::invalid_argument("empty path component in \"" + path + "\"");
+        if (part == "." || part == "..") {
+            throw std::invalid_argument("\"" + part + "\" as a path component in \"" + path + "\"");
+        }
         if (part.size() > kMaxNameLength) throw std::invalid_argument("name too long in \"" + path + "\"");
     }
     return parts;

@@ -3,12 +3,14 @@
 #include <Python.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -20,8 +22,10 @@
 #include "host/script_compiler.h"
 #include "host/script_host.h"
 #include "platform/mapped_region.h"
+#include "sound/formats/vorbis_rate.h"
 #include "tools/archive_listing.h"
 #include "tools/archive_writer.h"
+#include "tools/ogg_resampler.h"
 #include "tools/tool_errors.h"
 #include "tools/tool_front.h"
 
@@ -32,9 +36,11 @@ namespace {
 
 constexpr const char* kUsage =
     "usage:\n"
-    "  stgtool pack OUT.stg FOLDER [--add ARCHIVE_PATH=FILE]...\n"
+    "  stgtool pack OUT.stg FOLDER [--add ARCHIVE_PATH=FILE]... [--resample]\n"
     "      packs every file below FOLDER; .py sources are compiled to .pyo with the game's\n"
-    "      own interpreter, other files are stored as they are\n"
+    "      own interpreter, other files are stored as they are; an .ogg sound made at another\n"
+    "      rate than the game plays (22050 Hz) is named in a warning, or with --resample made\n"
+    "      again at that rate by oggdec and oggenc\n"
     "  stgtool list ARCHIVE.stg\n"
     "  stgtool extract ARCHIVE.stg PATH [OUT_FILE]   (standard output without OUT_FILE)\n"
     "  stgtool lookup FOLDER PATH [--lang NAME | --plain]\n"
@@ -66,16 +72,44 @@ Bytes CompileSource(const Bytes& source, const std::string& name) {
     return *compiled;
 }
 
-std::vector<bm::tools::ArchiveEntry> CollectFolder(const fs::path& folder) {
-    std::vector<bm::tools::ArchiveEntry> entries;
+bool Inside(const fs::path& folder, const fs::path& path) {
+    const fs::path relative = path.lexically_relative(folder);
+    return !relative.empty() && *relative.begin() != "..";
+}
+
+// A link is packed as what it names, under its own name, when that lies in the folder: a pack
+// holds what the folder shows, and nothing from beside it that the maker did not mean to ship.
+void CheckLink(const fs::path& link, const fs::path& root) {
+    std::error_code error;
+    const fs::path target = fs::canonical(link, error);
+    if (error) throw std::runtime_error(link.string() + " is a link to nothing: not packed");
+    if (!Inside(root, target)) {
+        throw std::runtime_error(link.string() + " links to " + target.string() + ", outside " + root.string() +
+                                 ": not packed");
+    }
+    if (fs::is_directory(target) && Inside(target, fs::canonical(link.parent_path()))) {
+        throw std::runtime_error(link.string() + " links to a folder that holds it: not packed");
+    }
+}
+
+// The files below the folder, each with its name inside it.
+std::vector<std::pair<std::string, fs::path>> FolderFiles(const fs::path& folder) {
     if (!fs::is_directory(folder)) throw std::runtime_error(folder.string() + ": no such folder");
-    std::vector<fs::path> files;
-    for (const auto& item : fs::recursive_directory_iterator(folder)) {
-        if (item.is_regular_file()) files.push_back(item.path());
+    fs::path base = folder.lexically_normal();
+    if (!base.has_filename()) base = base.parent_path();
+    const fs::path root = fs::canonical(base);
+    std::vector<std::pair<std::string, fs::path>> files;
+    for (const auto& item : fs::recursive_directory_iterator(base, fs::directory_options::follow_directory_symlink)) {
+        if (item.is_symlink()) CheckLink(item.path(), root);
+        if (item.is_regular_file()) files.emplace_back(item.path().lexically_relative(base).generic_string(), item.path());
     }
     std::sort(files.begin(), files.end());
-    for (const auto& file : files) {
-        std::string relative = fs::relative(file, folder).generic_string();
+    return files;
+}
+
+std::vector<bm::tools::ArchiveEntry> CollectFolder(const fs::path& folder) {
+    std::vector<bm::tools::ArchiveEntry> entries;
+    for (auto& [relative, file] : FolderFiles(folder)) {
         Bytes bytes = ReadFile(file);
         if (file.extension() == ".py") {
             bytes = CompileSource(bytes, relative);
@@ -86,11 +120,41 @@ std::vector<bm::tools::ArchiveEntry> CollectFolder(const fs::path& folder) {
     return entries;
 }
 
+bool IsOggFile(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string extension = path.substr(path.size() - 4);
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".ogg";
+}
+
+// The game plays sounds without resampling, so a file made at another rate is said, or made
+// again at the game's rate when asked.
+void MatchSoundRates(std::vector<bm::tools::ArchiveEntry>& entries, bool resample) {
+    for (auto& entry : entries) {
+        if (!IsOggFile(entry.path)) continue;
+        const auto rate = bm::sound::VorbisFileRate(entry.bytes.data(), static_cast<std::uint32_t>(entry.bytes.size()));
+        const auto effect = rate ? bm::sound::RateEffect(*rate, bm::sound::kSoundFileRate) : std::nullopt;
+        if (!effect) continue;
+        if (resample) {
+            entry.bytes = bm::tools::ResampleOggVorbis(entry.bytes, bm::sound::kSoundFileRate, entry.path);
+            continue;
+        }
+        std::cerr << "stgtool: warning: " << entry.path << " is made at " << *rate << " Hz and the game plays it at "
+                  << bm::sound::kSoundFileRate << " Hz, " << *effect << " (--resample makes it again at "
+                  << bm::sound::kSoundFileRate << " Hz)\n";
+    }
+}
+
 int Pack(const std::vector<std::string>& args) {
     if (args.size() < 2) throw std::invalid_argument("pack needs OUT.stg and FOLDER");
     bm::host::StartIsolatedInterpreter();
     auto entries = CollectFolder(args[1]);
+    bool resample = false;
     for (std::size_t i = 2; i < args.size(); ++i) {
+        if (args[i] == "--resample") {
+            resample = true;
+            continue;
+        }
         if (args[i] != "--add" || i + 1 >= args.size()) throw std::invalid_argument("unknown argument " + args[i]);
         const std::string& addition = args[++i];
         const std::size_t eq = addition.find('=');
@@ -98,6 +162,7 @@ int Pack(const std::vector<std::string>& args) {
         entries.push_back({addition.substr(0, eq), ReadFile(addition.substr(eq + 1))});
     }
     Py_FinalizeEx();
+    MatchSoundRates(entries, resample);
     WriteFile(args[0], bm::tools::BuildArchive(entries));
     return 0;
 }

@@ -73,7 +73,14 @@ bool OggMemoryDecoder::readHeaders() {
             if (vorbis_synthesis_headerin(&info_, &comment_, &packet_) != 0) return false;
             ++headers;
         }
-        if (headers == kHeaderPackets) return info_.channels > 0;
+        if (headers == kHeaderPackets) {
+            // Sound begins on the page after the last header, as the reference decoder and
+            // every player built on it have it: audio packets that share the last header's
+            // page are dropped, or such files would play their first pages' worth of sound
+            // more than those players do (and a loop would start that much earlier).
+            ogg_stream_reset(&stream_);
+            return info_.channels > 0;
+        }
         while ((status = ogg_sync_pageout(&sync_, &page_)) != 1) {
             if (status == 0 && !feed()) return false;
         }

@@ -6,6 +6,7 @@
 #include "core/script_format.h"
 #include "sound/formats/ogg_memory_decoder.h"
 #include "sound/script/dsound_state.h"
+#include "sound/script/sound_rate_note.h"
 #include "sound/sound_engine.h"
 
 namespace bm::sound {
@@ -148,6 +149,7 @@ PyObject* MakeSoundBuff(PyObject* module, const std::string& name, std::int32_t 
     if (!engine.driver()) return self;
     core::StorageFile file;
     if (state.storage->locate(name, true, file)) {
+        NoteSoundFileRate(name, file, engine.outputRate());
         buff.sample = CreateDriverSample(engine, file, static_cast<std::uint32_t>(buff.voiceCount));
     }
     if (!buff.sample) {

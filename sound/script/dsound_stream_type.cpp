@@ -3,6 +3,7 @@
 #include "core/script_format.h"
 #include "sound/formats/ogg_memory_decoder.h"
 #include "sound/script/dsound_state.h"
+#include "sound/script/sound_rate_note.h"
 #include "sound/sound_engine.h"
 
 namespace bm::sound {
@@ -120,6 +121,7 @@ PyObject* MakeSoundStream(PyObject* module, const std::string& name, std::uint32
         Py_DECREF(self);
         return RaiseWithName("can't init stream \"%U\"", name);
     }
+    NoteSoundFileRate(name, stream.file, state.engine->outputRate());
     stream.bytes = stream.file.data;
     return self;
 }

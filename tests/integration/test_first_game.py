@@ -61,9 +61,10 @@ def write_bounce_wav(path):
     with wave.open(path, "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)
-        w.setframerate(22050)
-        w.writeframes(b"".join(struct.pack("<h", int(12000 * math.sin(i * 0.1) * (1 - i / 4410)))
-                               for i in range(4410)))
+        # Recorded at 44.1 kHz, as most sound is: the page says how to bring it to the game's rate.
+        w.setframerate(44100)
+        w.writeframes(b"".join(struct.pack("<h", int(12000 * math.sin(i * 0.05) * (1 - i / 8820)))
+                               for i in range(8820)))
 
 
 class FirstGameGuide(unittest.TestCase):
@@ -116,6 +117,7 @@ class FirstGameGuide(unittest.TestCase):
             out, err = host.communicate(timeout=30)
         self.assertNotIn("Traceback", err)
         self.assertNotIn("Error", err)
+        self.assertNotIn("Hz", err)  # the sound is at the rate the game plays
         return picture_files.read_rgb_png(os.path.join(frames, sorted(os.listdir(frames))[0])), err
 
     def test_the_guide_builds_a_game_that_runs(self):

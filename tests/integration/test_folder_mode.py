@@ -103,5 +103,30 @@ class FolderMode(HostTestCase):
                 self.assertEqual((result.returncode, result.stdout), (0, output), result.stderr)
                 self.assertNotIn("Traceback", result.stderr)
 
+    def test_a_game_imports_the_same_from_a_folder_as_packed(self):
+        # Names the interpreter's own library has loaded for itself (to compile a source, print a
+        # traceback or start up) are no more importable than any other module the game lacks.
+        cases = [("os", False), ("re", False), ("collections", False), ("linecache", False), ("string", False),
+                 ("math", True), ("struct", True), ("time", True), ("io", True), ("App", True),
+                 ("Helper", True)]
+        main = ("import Helper\n"
+                "for name in %r:\n"
+                "    try:\n"
+                "        print(name, __import__(name).__name__ == name)\n"
+                "    except ImportError as e:\n"
+                "        print(name, e)\n") % [name for name, _ in cases]
+        files = {"Main.py": main, "Lib/Helper.py": "import math\n"}
+        expected = "".join("%s %s\n" % (name, True if found else 'CustomImport: module "%s" not found' % name)
+                           for name, found in cases)
+        self.tree(self.named, files)
+        from_folder = self.run_host(BRIGHTMINE_GAME_DIR=self.named)
+        packed = GameFolder(os.path.join(self.folder.root, "packed"))
+        packed.product(files)
+        shipped = self.run_host(packed)
+        for what, result in [("from a folder", from_folder), ("packed", shipped)]:
+            with self.subTest(what):
+                self.assertEqual((result.returncode, result.stdout), (0, expected), result.stderr)
+                self.assertNotIn("Traceback", result.stderr)
+
 if __name__ == "__main__":
     unittest.main()

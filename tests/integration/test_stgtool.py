@@ -77,6 +77,60 @@ class StgTool(unittest.TestCase):
         result = stgtool("lookup", game, "Gfx\\Title.png")
         self.assertEqual(result.stdout.decode(), "%s\t6 bytes: Gfx/title.PNG\n" % os.path.join(game, "Brightmine"))
 
+    def test_links_pack_as_the_files_they_name_inside_the_folder(self):
+        cases = [
+            # (links in the folder beside x.txt and sub/y.txt: name -> target, entries they give)
+            ("a link to a file", {"s.txt": "x.txt"}, {"s.txt": b"x"}),
+            ("a link into a subfolder", {"t.txt": "sub/y.txt"}, {"t.txt": b"y"}),
+            ("a link out of a subfolder", {"sub/u.txt": "../x.txt"}, {"sub\\u.txt": b"x"}),
+            ("a link to a subfolder", {"alias": "sub"}, {"alias\\y.txt": b"y"}),
+        ]
+        for what, links, entries in cases:
+            with self.subTest(what):
+                folder = self.tree(what, {"x.txt": b"x", "sub/y.txt": b"y"})
+                for name, target in links.items():
+                    os.symlink(target, os.path.join(folder, name))
+                archive = self.pack(os.path.join(self.root, what + ".stg"), folder)
+                listing = stgtool("list", archive).stdout.decode().splitlines()
+                expected = dict({"x.txt": b"x", "sub\\y.txt": b"y"}, **entries)
+                self.assertEqual(sorted(line.split("\t")[1] for line in listing), sorted(expected))
+                for name, content in expected.items():
+                    self.assertEqual(stgtool("extract", archive, name).stdout, content)
+
+    def test_links_that_lead_out_of_the_folder_are_refused(self):
+        with open(os.path.join(self.root, "secret.txt"), "wb") as f:
+            f.write(b"secret")
+        cases = [
+            ("s.txt", "../secret.txt", "links to %s, outside " % os.path.join(self.root, "secret.txt")),
+            ("s.txt", os.path.join(self.root, "secret.txt"), "links to %s, outside " % os.path.join(self.root, "secret.txt")),
+            ("up", "..", "links to %s, outside " % self.root),
+            ("gone.txt", "missing.txt", "is a link to nothing"),
+            ("sub/loop", "..", "links to a folder that holds it"),
+        ]
+        for name, target, message in cases:
+            with self.subTest(link=name, target=target):
+                folder = self.tree("b", {"x.txt": b"x", "sub/y.txt": b"y"})
+                link = os.path.join(folder, name)
+                os.symlink(target, link)
+                out = os.path.join(self.root, name.replace("/", "-") + ".stg")
+                result = stgtool("pack", out, folder)
+                os.remove(link)
+                self.assertEqual(result.returncode, 1)
+                stderr = result.stderr.decode()
+                self.assertTrue(stderr.startswith("stgtool: " + link + " "), stderr)
+                self.assertIn(message, stderr)
+                self.assertFalse(os.path.exists(out))
+
+    def test_names_with_dot_or_empty_components_are_refused(self):
+        source = self.tree("ok", {"a.txt": b"1"})
+        for number, name in enumerate(["../up.txt", "./x", "Gfx/../x", "Gfx/.", "..", "Gfx//x", "/x", "x/"]):
+            with self.subTest(name=name):
+                out = os.path.join(self.root, "%d.stg" % number)
+                result = stgtool("pack", out, source, "--add", name + "=" + os.path.join(source, "a.txt"))
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(b"component in \"" + name.encode() + b"\"", result.stderr)
+                self.assertFalse(os.path.exists(out))
+
     def test_refusals(self):
         cases = {
             "names differing only in case": {"a.txt": b"1", "A.TXT": b"2"},
