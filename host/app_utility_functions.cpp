@@ -48,11 +48,14 @@ PyObject* RandList(PyObject* module, PyObject* args) {
     return Py_NewRef(isList ? PyList_GET_ITEM(container, index) : PyTuple_GET_ITEM(container, index));
 }
 
-PyObject* RandLim(PyObject* module, PyObject* args) {
+// The aliases are functions of their own only so that argument errors name what the script called.
+PyObject* RandLimNamed(PyObject* module, PyObject* args, const char* format) {
     std::uint32_t limit = 0;
-    if (!core::ParseScriptArgs(args, "l:RandLim", {&limit})) return nullptr;
+    if (!core::ParseScriptArgs(args, format, {&limit})) return nullptr;
     return PyLong_FromLong(static_cast<std::int32_t>(RandomBelow(Draw(module), limit)));
 }
+PyObject* RandLim(PyObject* module, PyObject* args) { return RandLimNamed(module, args, "l:RandLim"); }
+PyObject* RandLimit(PyObject* module, PyObject* args) { return RandLimNamed(module, args, "l:RandLimit"); }
 
 PyObject* RandRange(PyObject* module, PyObject* args) {
     std::int32_t from = 0;
@@ -63,11 +66,13 @@ PyObject* RandRange(PyObject* module, PyObject* args) {
 
 PyObject* RandBool(PyObject* module, PyObject*) { return PyBool_FromLong(RandomBool(Draw(module))); }
 
-PyObject* RandFLim(PyObject* module, PyObject* args) {
+PyObject* RandFLimNamed(PyObject* module, PyObject* args, const char* format) {
     float limit = 0;
-    if (!core::ParseScriptArgs(args, "f:RandFLim", {&limit})) return nullptr;
+    if (!core::ParseScriptArgs(args, format, {&limit})) return nullptr;
     return PyFloat_FromDouble(RandomFloatBelow(Draw(module), limit));
 }
+PyObject* RandFLim(PyObject* module, PyObject* args) { return RandFLimNamed(module, args, "f:RandFLim"); }
+PyObject* RandFLimit(PyObject* module, PyObject* args) { return RandFLimNamed(module, args, "f:RandFLimit"); }
 
 // Its argument errors carry the name "RandFLim", as the scripts have always seen them.
 PyObject* RandFRange(PyObject* module, PyObject* args) {
@@ -201,11 +206,11 @@ PyObject* VKeyToChar(PyObject* module, PyObject* args) {
 PyMethodDef kAppUtilityMethods[] = {
     {"RandList", RandList, METH_VARARGS, nullptr},
     {"RandLim", RandLim, METH_VARARGS, nullptr},
-    {"RandLimit", RandLim, METH_VARARGS, nullptr},
+    {"RandLimit", RandLimit, METH_VARARGS, nullptr},
     {"RandRange", RandRange, METH_VARARGS, nullptr},
     {"RandBool", RandBool, METH_NOARGS, nullptr},
     {"RandFLim", RandFLim, METH_VARARGS, nullptr},
-    {"RandFLimit", RandFLim, METH_VARARGS, nullptr},
+    {"RandFLimit", RandFLimit, METH_VARARGS, nullptr},
     {"RandFRange", RandFRange, METH_VARARGS, nullptr},
     {"CrcCalc", CrcCalc, METH_VARARGS, nullptr},
     {"RCfgStrSet", RCfgStrSet, METH_VARARGS, nullptr},

@@ -13,13 +13,23 @@ namespace {
 
 enum class Alignment { Left, Center, Right };
 
+// Each of the three names itself in its argument errors: a script that called TextOutCenter is
+// told about TextOutCenter.
+const char* TextOutFormat(Alignment alignment) {
+    switch (alignment) {
+        case Alignment::Center: return "s#ll|bllll:TextOutCenter";
+        case Alignment::Right: return "s#ll|bllll:TextOutRight";
+        default: return "s#ll|bllll:TextOutLeft";
+    }
+}
+
 PyObject* TextOut(PyObject* self, PyObject* const* args, Py_ssize_t count, Alignment alignment) {
     std::string text;
     std::int32_t x = 0;
     std::int32_t y = 0;
     std::uint8_t transparent = 1;
     ClipRect clip = kScreenRect;
-    if (!core::ParseScriptArgs(args, count, "s#ll|bllll:TextOut",
+    if (!core::ParseScriptArgs(args, count, TextOutFormat(alignment),
                                {&text, &x, &y, &transparent, &clip.left, &clip.top, &clip.right, &clip.bottom}))
         return nullptr;
     const Font* font = RequireFont(self);
