@@ -105,9 +105,11 @@ ConvertedImage ConvertRgb(const std::uint8_t* rgb, std::uint32_t rgbPitch, std::
 // Why DecodeRgb gave up, where it stopped in the file.
 std::string ProblemOf(const Decompressor& decoder, std::size_t size) {
     const std::string words = decoder.error.message[0] ? decoder.error.message.data() : "an image pages do not take";
+    // The decoder keeps its place in local copies while it reads a marker, so a place of 0 says nothing.
     const std::size_t left = decoder.created && decoder.info.src ? decoder.info.src->bytes_in_buffer : size;
-    return "damaged: " + words + " (read stopped at byte " + std::to_string(size - std::min(left, size)) + " of " +
-           std::to_string(size) + ")";
+    const std::size_t read = size - std::min(left, size);
+    if (read == 0) return "damaged: " + words;
+    return "damaged: " + words + " (read stopped at byte " + std::to_string(read) + " of " + std::to_string(size) + ")";
 }
 
 std::optional<ConvertedImage> DecodeJpeg(std::span<const std::uint8_t> bytes, const PixelTables& tables, bool dither,

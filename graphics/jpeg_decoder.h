@@ -20,8 +20,7 @@ struct ConvertedImage {
 
 // Decodes a JPEG (greyscale ones are expanded to RGB) and converts it with the tables, with
 // error diffusion when `dither` is set. Damaged, truncated or oversized files give nothing, and
-// with `problem` say why there ("damaged: Not a JPEG file: starts with 0x89 0x50 (read stopped at
-// byte 2 of 300)").
+// with `problem` say why there ("damaged: Not a JPEG file: starts with 0x89 0x50").
 std::optional<ConvertedImage> DecodeJpeg(std::span<const std::uint8_t> bytes, const PixelTables& tables, bool dither,
                                          std::string* problem = nullptr);
 

@@ -65,7 +65,7 @@ private:
     png_infop info_ = nullptr;
 };
 
-constexpr const char* kConvertAdvice = "convert it with pagetool, or pack with stgtool pack --convert-images";
+constexpr const char* kConvertAdvice = "convert it with pagetool convert, or pack with stgtool pack --convert-images";
 
 bool AcceptableHeader(png_uint_32 width, png_uint_32 height, int bitDepth, int colourType, int interlace,
                       std::string* problem) {

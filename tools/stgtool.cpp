@@ -3,12 +3,14 @@
 #include <Python.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,11 +19,13 @@
 #include "core/storage.h"
 #include "core/storage_archive.h"
 #include "core/storage_folder.h"
+#include "graphics/png_decoder.h"
 #include "host/script_compiler.h"
 #include "host/script_host.h"
 #include "platform/mapped_region.h"
 #include "tools/archive_listing.h"
 #include "tools/archive_writer.h"
+#include "tools/page_conversion.h"
 #include "tools/tool_errors.h"
 #include "tools/tool_front.h"
 
@@ -32,9 +36,11 @@ namespace {
 
 constexpr const char* kUsage =
     "usage:\n"
-    "  stgtool pack OUT.stg FOLDER [--add ARCHIVE_PATH=FILE]...\n"
+    "  stgtool pack OUT.stg FOLDER [--add ARCHIVE_PATH=FILE]... [--convert-images]\n"
     "      packs every file below FOLDER; .py sources are compiled to .pyo with the game's\n"
-    "      own interpreter, other files are stored as they are\n"
+    "      own interpreter, other files are stored as they are. A PNG that pages do not take\n"
+    "      (RGB, RGBA, 16-bit, interlaced) is named; with --convert-images it is stored as an\n"
+    "      8-bit indexed PNG with its alpha in the palette, as pagetool convert makes it\n"
     "  stgtool list ARCHIVE.stg\n"
     "  stgtool extract ARCHIVE.stg PATH [OUT_FILE]   (standard output without OUT_FILE)\n"
     "  stgtool lookup FOLDER PATH [--lang NAME | --plain]\n"
@@ -86,11 +92,39 @@ std::vector<bm::tools::ArchiveEntry> CollectFolder(const fs::path& folder) {
     return entries;
 }
 
+bool IsPngPath(std::string path) {
+    std::transform(path.begin(), path.end(), path.begin(), [](unsigned char c) { return std::tolower(c); });
+    return path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0;
+}
+
+// Names each PNG that pages would refuse; with `convert`, stores it as one they take instead.
+void CheckImages(std::vector<bm::tools::ArchiveEntry>& entries, bool convert) {
+    for (auto& entry : entries) {
+        if (!IsPngPath(entry.path)) continue;
+        const std::span<const std::uint8_t> bytes(entry.bytes.data(), entry.bytes.size());
+        std::string problem;
+        if (bm::graphics::DecodePng(bytes, &problem)) continue;
+        if (!convert) {
+            std::cerr << "stgtool: " << entry.path << ": stored as it is: " << problem << '\n';
+            continue;
+        }
+        const auto conversion = bm::tools::ConvertForPages(bytes, entry.path);
+        if (!conversion) continue;
+        entry.bytes.assign(conversion->png.begin(), conversion->png.end());
+        std::cout << "converted " << entry.path << ": " << conversion->summary << '\n';
+    }
+}
+
 int Pack(const std::vector<std::string>& args) {
     if (args.size() < 2) throw std::invalid_argument("pack needs OUT.stg and FOLDER");
     bm::host::StartIsolatedInterpreter();
     auto entries = CollectFolder(args[1]);
+    bool convertImages = false;
     for (std::size_t i = 2; i < args.size(); ++i) {
+        if (args[i] == "--convert-images") {
+            convertImages = true;
+            continue;
+        }
         if (args[i] != "--add" || i + 1 >= args.size()) throw std::invalid_argument("unknown argument " + args[i]);
         const std::string& addition = args[++i];
         const std::size_t eq = addition.find('=');
@@ -98,6 +132,7 @@ int Pack(const std::vector<std::string>& args) {
         entries.push_back({addition.substr(0, eq), ReadFile(addition.substr(eq + 1))});
     }
     Py_FinalizeEx();
+    CheckImages(entries, convertImages);
     WriteFile(args[0], bm::tools::BuildArchive(entries));
     return 0;
 }
