@@ -174,7 +174,10 @@ std::optional<PalettedImage> DecodePng(std::span<const std::uint8_t> bytes, std:
         return std::nullopt;
     }
     PngReader reader;
-    if (!reader.ready()) return std::nullopt;
+    if (!reader.ready()) {
+        Say(problem, "not enough memory to read it");
+        return std::nullopt;
+    }
     ByteSource source{bytes, 0, problem};
     PalettedImage image;
     if (!Decode(reader, source, image, problem)) return std::nullopt;
