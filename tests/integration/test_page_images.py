@@ -7,7 +7,7 @@ import unittest
 
 import picture_files
 from harness import BIN_DIR, STGTOOL, HostTestCase, run_tool
-from png_files import PalettePage, rgba_png
+from png_files import PalettePage, raw_png, rgba_png
 
 PAGETOOL = os.path.join(BIN_DIR, "pagetool")
 RED, BLUE, CLEAR = (255, 0, 0, 255), (0, 0, 255, 255), (0, 0, 0, 0)
@@ -98,6 +98,25 @@ class PageTool(HostTestCase):
                 if want[3]:
                     error += sum(abs(a - b) for a, b in zip(got[:3], want[:3]))
         self.assertLess(error / (64 * 64 * 3), 6.0)
+
+    def test_other_kinds_editors_save_convert_too(self):
+        colours = [(200, 10, 10), (10, 200, 10), (10, 10, 200), (90, 90, 90)]
+        cases = [
+            # (kind, bit depth, colour type, row bytes of one pixel, what it shows)
+            ("RGB 16-bit", 16, 2, lambda c, a: bytes(v for channel in c for v in (channel, 7)), lambda c, a: c + (255,)),
+            ("greyscale-with-alpha 8-bit", 8, 4, lambda c, a: bytes((c[0], a)), lambda c, a: (c[0],) * 3 + (a,)),
+        ]
+        for kind, depth, colour_type, encode, shows in cases:
+            with self.subTest(kind=kind):
+                pixels = [[(colours[(x + y) % 4], 255 if x else 0) for x in range(4)] for y in range(3)]
+                rows = [b"".join(encode(c, a) for c, a in row) for row in pixels]
+                write(self.path("in.png"), raw_png(4, 3, depth, colour_type, rows))
+                done = self.tool("convert", self.path("in.png"), self.path("out.png"))
+                self.assertEqual(done.returncode, 0, done.stderr)
+                self.assertIn(kind + " to indexed 8-bit", done.stdout)
+                page = PalettePage(read(self.path("out.png")))
+                self.assertEqual([[page.rgba(x, y) for x in range(4)] for y in range(3)],
+                                 [[shown(shows(c, a)) for c, a in row] for row in pixels])
 
     def test_check_names_what_pages_refuse_and_convert_leaves_good_pages_alone(self):
         write(self.path("rgba.png"), rgba_png(4, 4, [[RED] * 4] * 4))
