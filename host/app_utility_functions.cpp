@@ -48,14 +48,18 @@ PyObject* RandList(PyObject* module, PyObject* args) {
     return Py_NewRef(isList ? PyList_GET_ITEM(container, index) : PyTuple_GET_ITEM(container, index));
 }
 
-// The aliases are functions of their own only so that argument errors name what the script called.
-PyObject* RandLimNamed(PyObject* module, PyObject* args, const char* format) {
+PyObject* RandLim(PyObject* module, PyObject* args) {
     std::uint32_t limit = 0;
-    if (!core::ParseScriptArgs(args, format, {&limit})) return nullptr;
+    if (!core::ParseScriptArgs(args, "l:RandLim", {&limit})) return nullptr;
     return PyLong_FromLong(static_cast<std::int32_t>(RandomBelow(Draw(module), limit)));
 }
-PyObject* RandLim(PyObject* module, PyObject* args) { return RandLimNamed(module, args, "l:RandLim"); }
-PyObject* RandLimit(PyObject* module, PyObject* args) { return RandLimNamed(module, args, "l:RandLimit"); }
+
+// The aliases are functions of their own only so that argument errors name what the script called.
+PyObject* RandLimit(PyObject* module, PyObject* args) {
+    std::uint32_t limit = 0;
+    if (!core::ParseScriptArgs(args, "l:RandLimit", {&limit})) return nullptr;
+    return PyLong_FromLong(static_cast<std::int32_t>(RandomBelow(Draw(module), limit)));
+}
 
 PyObject* RandRange(PyObject* module, PyObject* args) {
     std::int32_t from = 0;
@@ -66,13 +70,17 @@ PyObject* RandRange(PyObject* module, PyObject* args) {
 
 PyObject* RandBool(PyObject* module, PyObject*) { return PyBool_FromLong(RandomBool(Draw(module))); }
 
-PyObject* RandFLimNamed(PyObject* module, PyObject* args, const char* format) {
+PyObject* RandFLim(PyObject* module, PyObject* args) {
     float limit = 0;
-    if (!core::ParseScriptArgs(args, format, {&limit})) return nullptr;
+    if (!core::ParseScriptArgs(args, "f:RandFLim", {&limit})) return nullptr;
     return PyFloat_FromDouble(RandomFloatBelow(Draw(module), limit));
 }
-PyObject* RandFLim(PyObject* module, PyObject* args) { return RandFLimNamed(module, args, "f:RandFLim"); }
-PyObject* RandFLimit(PyObject* module, PyObject* args) { return RandFLimNamed(module, args, "f:RandFLimit"); }
+
+PyObject* RandFLimit(PyObject* module, PyObject* args) {
+    float limit = 0;
+    if (!core::ParseScriptArgs(args, "f:RandFLimit", {&limit})) return nullptr;
+    return PyFloat_FromDouble(RandomFloatBelow(Draw(module), limit));
+}
 
 // Its argument errors carry the name "RandFLim", as the scripts have always seen them.
 PyObject* RandFRange(PyObject* module, PyObject* args) {

@@ -13,31 +13,21 @@ namespace {
 
 enum class Alignment { Left, Center, Right };
 
-// Each of the three names itself in its argument errors: a script that called TextOutCenter is
-// told about TextOutCenter.
-const char* TextOutFormat(Alignment alignment) {
-    switch (alignment) {
-        case Alignment::Center: return "s#ll|bllll:TextOutCenter";
-        case Alignment::Right: return "s#ll|bllll:TextOutRight";
-        default: return "s#ll|bllll:TextOutLeft";
-    }
-}
-
-PyObject* TextOut(PyObject* self, PyObject* const* args, Py_ssize_t count, Alignment alignment) {
+struct TextOutArgs {
     std::string text;
     std::int32_t x = 0;
     std::int32_t y = 0;
     std::uint8_t transparent = 1;
     ClipRect clip = kScreenRect;
-    if (!core::ParseScriptArgs(args, count, TextOutFormat(alignment),
-                               {&text, &x, &y, &transparent, &clip.left, &clip.top, &clip.right, &clip.bottom}))
-        return nullptr;
+};
+
+PyObject* TextOut(PyObject* self, TextOutArgs& a, Alignment alignment) {
     const Font* font = RequireFont(self);
     if (!font) return nullptr;
-    const std::uint32_t width = FontTextWidth(*font, text);
-    if (alignment == Alignment::Center) x = WrapAdd(x, -static_cast<std::int64_t>(width / 2));
-    if (alignment == Alignment::Right) x = WrapAdd(x, -static_cast<std::int64_t>(width));
-    FontTextDraw(SelfPage(self), *font, x, y, text, transparent != 0, clip);
+    const std::uint32_t width = FontTextWidth(*font, a.text);
+    if (alignment == Alignment::Center) a.x = WrapAdd(a.x, -static_cast<std::int64_t>(width / 2));
+    if (alignment == Alignment::Right) a.x = WrapAdd(a.x, -static_cast<std::int64_t>(width));
+    FontTextDraw(SelfPage(self), *font, a.x, a.y, a.text, a.transparent != 0, a.clip);
     Py_RETURN_NONE;
 }
 
@@ -52,14 +42,31 @@ std::int32_t PenUnits(float pixels) {
 
 }  // namespace
 
+// Each of the three parses with its own name, so a script that called TextOutCenter is told
+// about TextOutCenter.
 PyObject* PageTextOutLeft(PyObject* self, PyObject* const* args, Py_ssize_t count) {
-    return TextOut(self, args, count, Alignment::Left);
+    TextOutArgs a;
+    if (!core::ParseScriptArgs(args, count, "s#ll|bllll:TextOutLeft",
+                               {&a.text, &a.x, &a.y, &a.transparent, &a.clip.left, &a.clip.top, &a.clip.right,
+                                &a.clip.bottom}))
+        return nullptr;
+    return TextOut(self, a, Alignment::Left);
 }
 PyObject* PageTextOutCenter(PyObject* self, PyObject* const* args, Py_ssize_t count) {
-    return TextOut(self, args, count, Alignment::Center);
+    TextOutArgs a;
+    if (!core::ParseScriptArgs(args, count, "s#ll|bllll:TextOutCenter",
+                               {&a.text, &a.x, &a.y, &a.transparent, &a.clip.left, &a.clip.top, &a.clip.right,
+                                &a.clip.bottom}))
+        return nullptr;
+    return TextOut(self, a, Alignment::Center);
 }
 PyObject* PageTextOutRight(PyObject* self, PyObject* const* args, Py_ssize_t count) {
-    return TextOut(self, args, count, Alignment::Right);
+    TextOutArgs a;
+    if (!core::ParseScriptArgs(args, count, "s#ll|bllll:TextOutRight",
+                               {&a.text, &a.x, &a.y, &a.transparent, &a.clip.left, &a.clip.top, &a.clip.right,
+                                &a.clip.bottom}))
+        return nullptr;
+    return TextOut(self, a, Alignment::Right);
 }
 
 PyObject* PageTextPosGet(PyObject* self, PyObject* args) {
