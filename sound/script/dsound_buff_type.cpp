@@ -34,13 +34,13 @@ VoiceSlot* SlotsOf(SampleRecord* sample) { return reinterpret_cast<VoiceSlot*>(s
 
 struct DecodedFile {
     std::vector<std::uint8_t> pcm;
-    bool stereo;
+    int channels;  // 0 when the Vorbis headers did not read
 };
 
 // Decodes the whole file; the block grows by half so that each read has room to spare.
 DecodedFile DecodeWholeFile(const core::StorageFile& file) {
     OggMemoryDecoder decoder;
-    const bool stereo = decoder.open(file.data, file.size) == 2;
+    const int channels = decoder.open(file.data, file.size);
     std::vector<std::uint8_t> block(kFirstBlockBytes);
     std::size_t used = 0;
     for (;;) {
@@ -50,7 +50,7 @@ DecodedFile DecodeWholeFile(const core::StorageFile& file) {
         used += read;
     }
     block.resize(used);
-    return {std::move(block), stereo};
+    return {std::move(block), channels};
 }
 
 void FillFromBlock(std::uint8_t* destination, std::uint32_t offset, std::uint32_t count, void* user) {
@@ -63,10 +63,11 @@ void FillFromBlock(std::uint8_t* destination, std::uint32_t offset, std::uint32_
 SampleRecord* CreateDriverSample(SoundEngine& engine, const core::StorageFile& file, std::uint32_t voices,
                                  std::string& problem) {
     DecodedFile decoded = DecodeWholeFile(file);
-    if (decoded.pcm.empty()) problem = WhyNotVorbis(file.data, file.size);
+    if (decoded.pcm.empty())
+        problem = decoded.channels > 0 ? "an Ogg Vorbis file that holds no sound" : WhyNotVorbis(file.data, file.size);
     auto* sample = static_cast<SampleRecord*>(std::calloc(1, sizeof(SampleRecord) + voices * sizeof(VoiceSlot)));
     if (!sample) return nullptr;
-    if (!engine.driver()->createSample(engine.driverState(), *sample, SlotsOf(sample), voices, decoded.stereo,
+    if (!engine.driver()->createSample(engine.driverState(), *sample, SlotsOf(sample), voices, decoded.channels == 2,
                                        static_cast<std::uint32_t>(decoded.pcm.size()), FillFromBlock, &decoded.pcm)) {
         if (problem.empty())
             problem = "the sound driver refused its " + std::to_string(decoded.pcm.size()) + " bytes of sound";
