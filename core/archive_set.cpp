@@ -1,6 +1,7 @@
 #include "core/archive_set.h"
 
 #include <string>
+#include <vector>
 
 #include "core/storage_archive.h"
 #include "core/storage_folder.h"
@@ -31,6 +32,22 @@ std::unique_ptr<StorageRoot> OpenFolder(const ArchiveSet::FolderOpener& openFold
     return std::make_unique<StorageFolder>(std::move(tree), path);
 }
 
+std::string SlotName(const StorageRoot* root, std::size_t index) {
+    if (!root) return {};
+    if (const auto* folder = dynamic_cast<const StorageFolder*>(root)) return "the folder " + folder->location();
+    return ArchiveSet::kFileNames[index];
+}
+
+// "a", "a or b", "a, b or c" (or "and").
+std::string Listed(const std::vector<std::string>& items, const char* last) {
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) text += i + 1 == items.size() ? last : ", ";
+        text += items[i];
+    }
+    return text;
+}
+
 }  // namespace
 
 std::unique_ptr<StorageRoot> ArchiveSet::openSlot(std::size_t index, const std::string& folder,
@@ -46,6 +63,7 @@ bool ArchiveSet::mount(const std::string& folder, const FileMapper& mapFile, con
                        const std::string& gameFolder) {
     for (std::size_t i = 0; i < slots_.size(); ++i) {
         slots_[i] = openSlot(i, folder, mapFile, openFolder, gameFolder);
+        slotNames_[i] = SlotName(slots_[i].get(), i);
         if (!slots_[i] && i == kRequiredSlot) {
             close();
             return false;
@@ -56,6 +74,7 @@ bool ArchiveSet::mount(const std::string& folder, const FileMapper& mapFile, con
 
 void ArchiveSet::close() {
     for (auto& slot : slots_) slot.reset();
+    for (auto& name : slotNames_) name.clear();
 }
 
 bool ArchiveSet::search(std::string_view name, bool sourceFirst, StorageFile& out, std::string* storedPath,
@@ -88,6 +107,21 @@ bool ArchiveSet::locate(std::string_view path, std::string_view language, Storag
 bool ArchiveSet::locate(std::string_view path, std::string_view language, bool sourceFirst, FoundFile& out) const {
     out.isSource = false;
     return locateIn(path, language, sourceFirst, out.file, &out.storedPath, &out.isSource);
+}
+
+std::string ArchiveSet::describeMiss(const std::vector<std::string>& paths, std::string_view language) const {
+    std::vector<std::string> tried;
+    for (const std::string& path : paths) {
+        if (!language.empty()) {
+            const std::string variant = LanguageVariantName(path, language);
+            if (variant.size() <= kMaxVariantName) tried.push_back("\"" + variant + "\"");
+        }
+        tried.push_back("\"" + path + "\"");
+    }
+    std::vector<std::string> places;
+    for (const std::string& name : slotNames_)
+        if (!name.empty()) places.push_back(name);
+    return "not found in " + Listed(places, " or ") + " (tried " + Listed(tried, " and ") + ")";
 }
 
 }  // namespace bm::core

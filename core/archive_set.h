@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/storage_root.h"
 #include "platform/folder_tree.h"
@@ -47,6 +48,10 @@ public:
     // As locate, naming the file found. With `sourceFirst`, a root that holds sources is asked
     // for "<name>.py" before each name it is asked for.
     bool locate(std::string_view path, std::string_view language, bool sourceFirst, FoundFile& out) const;
+    // Why locate(path, language, ...) found none of `paths`, for a message: the names it tried
+    // and the places it looked, e.g. "not found in Distr.stg or the folder src (tried
+    // \"ball.eng.png\" and \"Gfx/ball.png\")".
+    std::string describeMiss(const std::vector<std::string>& paths, std::string_view language) const;
 
 private:
     std::unique_ptr<StorageRoot> openSlot(std::size_t index, const std::string& folder, const FileMapper& mapFile,
@@ -57,6 +62,8 @@ private:
                   std::string* storedPath, bool* isSource) const;
 
     std::array<std::unique_ptr<StorageRoot>, 3> slots_;
+    // How messages name each open slot: the archive's file name, or "the folder <location>".
+    std::array<std::string, 3> slotNames_;
 };
 
 }  // namespace bm::core

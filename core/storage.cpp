@@ -29,6 +29,10 @@ bool Storage::locate(std::string_view path, bool localized, StorageFile& out) co
     return archives_.locate(path, localized ? language() : std::string_view{}, out);
 }
 
+std::string Storage::describeMiss(const std::vector<std::string>& paths, bool localized) const {
+    return archives_.describeMiss(paths, localized ? language() : std::string_view{});
+}
+
 bool Storage::locateModule(std::string_view compiledPath, FoundFile& out) const {
     return archives_.locate(compiledPath, language(), true, out);
 }

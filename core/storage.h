@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/string_table.h"
 #include "core/archive_set.h"
@@ -26,6 +27,8 @@ public:
 
     // With `localized`, the language variant of the name is looked for first.
     bool locate(std::string_view path, bool localized, StorageFile& out) const;
+    // Why locate(..., localized, ...) found none of `paths`: the names tried and the places searched.
+    std::string describeMiss(const std::vector<std::string>& paths, bool localized) const;
     // A script module's compiled file by its name, localized; in a folder, the source
     // "<name>.py" beside it is used first.
     bool locateModule(std::string_view compiledPath, FoundFile& out) const;

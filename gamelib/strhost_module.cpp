@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/load_report.h"
 #include "core/script_args.h"
 #include "core/script_format.h"
 #include "core/script_module.h"
@@ -42,6 +43,17 @@ PyObject* RaiseWithBytes(const char* format, const std::string& bytes) {
     return nullptr;
 }
 
+// Why a table did not load: not found, not a table, or without the language asked for.
+std::string WhyNoTable(const core::Storage& storage, const std::string& file, const std::string& language) {
+    core::StorageFile found;
+    if (!storage.locate(file, false, found)) return storage.describeMiss({file}, false);
+    core::StringTable probe;
+    if (!probe.load(found.bytes(), {}))
+        return "\"" + file + "\": damaged, not a string table whose entries lie inside its " +
+               std::to_string(found.bytes().size()) + " bytes";
+    return "\"" + file + "\" has no language \"" + language + "\"";
+}
+
 PyObject* ModInit(PyObject* module, PyObject* args) {
     std::string file;
     std::string language;
@@ -49,6 +61,7 @@ PyObject* ModInit(PyObject* module, PyObject* args) {
     // The current table is closed first, so a failed load leaves none.
     if (!StorageOf(module).loadStrings(file, language)) {
         PyErr_SetString(PyExc_ValueError, "can't init strings");
+        core::ReportLoadFailure("StrHost.ModInit(\"" + file + "\")", WhyNoTable(StorageOf(module), file, language));
         return nullptr;
     }
     Py_RETURN_NONE;

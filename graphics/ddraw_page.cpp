@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "graphics/page_palette.h"
 #include "graphics/png8_tile_upload.h"
@@ -23,14 +24,26 @@ std::optional<core::StorageFile> Locate(const core::Storage& storage, std::strin
     return file;
 }
 
+void Note(std::vector<std::string>* problems, std::string text) {
+    if (problems) problems->push_back(std::move(text));
+}
+
+std::string Quoted(std::string_view name, std::string_view extension) {
+    return "\"" + std::string(name) + std::string(extension) + "\"";
+}
+
 }  // namespace
 
-std::unique_ptr<DDrawPage> DDrawPage::Make(const core::Storage& storage, std::string_view name, VideoDevice& device) {
-    if (!device.isOpen()) return nullptr;
+std::unique_ptr<DDrawPage> DDrawPage::Make(const core::Storage& storage, std::string_view name, VideoDevice& device,
+                                           std::vector<std::string>* problems) {
+    if (!device.isOpen()) {
+        Note(problems, "no video device is open to make pages for");
+        return nullptr;
+    }
     std::unique_ptr<DDrawPage> page(new DDrawPage(device));
-    if (!page->loadImage(storage, name)) return nullptr;
+    if (!page->loadImage(storage, name, problems)) return nullptr;
     page->cells_.assign(std::size_t{page->columns()} * page->rows(), TileCell{});
-    page->attachResource(storage, name);
+    page->attachResource(storage, name, problems);
     return page;
 }
 
@@ -39,19 +52,28 @@ bool DDrawPage::dithers() const {
 }
 
 // A file that is found but does not decode ends the search like a missing one.
-bool DDrawPage::loadImage(const core::Storage& storage, std::string_view name) {
+bool DDrawPage::loadImage(const core::Storage& storage, std::string_view name, std::vector<std::string>* problems) {
+    std::string problem;
     if (const auto png = Locate(storage, name, ".png")) {
-        auto image = DecodePng(png->bytes());
-        if (!image) return false;
+        auto image = DecodePng(png->bytes(), &problem);
+        if (!image) {
+            Note(problems, Quoted(name, ".png") + ": " + problem);
+            return false;
+        }
         takePaletted(std::move(*image));
         return true;
     }
     if (const auto jpeg = Locate(storage, name, ".jpg")) {
-        auto image = DecodeJpeg(jpeg->bytes(), device_.pixelTables(), dithers());
-        if (!image) return false;
+        auto image = DecodeJpeg(jpeg->bytes(), device_.pixelTables(), dithers(), &problem);
+        if (!image) {
+            Note(problems, Quoted(name, ".jpg") + ": " + problem);
+            return false;
+        }
         takeConverted(std::move(*image));
         return true;
     }
+    const std::string base(name);
+    Note(problems, "no image " + Quoted(name, "") + ": " + storage.describeMiss({base + ".png", base + ".jpg"}, true));
     return false;
 }
 
@@ -70,13 +92,24 @@ void DDrawPage::takeConverted(ConvertedImage image) {
     image_.pixels = std::move(image.pixels);
 }
 
-void DDrawPage::attachResource(const core::Storage& storage, std::string_view name) {
+void DDrawPage::attachResource(const core::Storage& storage, std::string_view name,
+                               std::vector<std::string>* problems) {
     if (const auto file = Locate(storage, name, ".seq")) {
         sequence_ = Sequence::Parse(file->bytes());
-        if (sequence_) resourceType_ = ResTypeSeq;
+        if (sequence_) {
+            resourceType_ = ResTypeSeq;
+        } else {
+            Note(problems, Quoted(name, ".seq") + ": damaged, not a frame sequence the host reads (" +
+                               std::to_string(file->bytes().size()) + " bytes); the page is made without it");
+        }
     } else if (const auto file = Locate(storage, name, ".fnt")) {
         font_ = Font::Parse(file->bytes());
-        if (font_) resourceType_ = ResTypeFnt;
+        if (font_) {
+            resourceType_ = ResTypeFnt;
+        } else {
+            Note(problems, Quoted(name, ".fnt") + ": damaged, not a font the host reads (" +
+                               std::to_string(file->bytes().size()) + " bytes); the page is made without it");
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,7 +25,10 @@ class DDrawPage {
 public:
     // Loads "NAME.png", else "NAME.jpg" (language variant first), and attaches "NAME.seq" or
     // "NAME.fnt" when present (a damaged one is left off). Nothing when the device is closed or no image is found or decodes.
-    static std::unique_ptr<DDrawPage> Make(const core::Storage& storage, std::string_view name, VideoDevice& device);
+    // `problems` collects, for a game maker, why no page was made or what was left off: the
+    // file's name and the reason, one text each.
+    static std::unique_ptr<DDrawPage> Make(const core::Storage& storage, std::string_view name, VideoDevice& device,
+                                           std::vector<std::string>* problems = nullptr);
 
     DDrawPage(const DDrawPage&) = delete;
     DDrawPage& operator=(const DDrawPage&) = delete;
@@ -54,12 +58,12 @@ public:
 
 private:
     explicit DDrawPage(VideoDevice& device) : device_(device) {}
-    bool loadImage(const core::Storage& storage, std::string_view name);
+    bool loadImage(const core::Storage& storage, std::string_view name, std::vector<std::string>* problems);
     void takePaletted(PalettedImage image);
     void takeConverted(ConvertedImage image);
     void copyConvertedTile(const LockedTile& surface, std::int32_t width, std::int32_t height, std::int32_t originX,
                            std::int32_t originY) const;
-    void attachResource(const core::Storage& storage, std::string_view name);
+    void attachResource(const core::Storage& storage, std::string_view name, std::vector<std::string>* problems);
     bool dithers() const;
 
     VideoDevice& device_;

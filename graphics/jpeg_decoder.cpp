@@ -4,6 +4,7 @@
 #include <array>
 #include <csetjmp>
 #include <cstdio>
+#include <string>
 
 #include <jpeglib.h>
 
@@ -16,10 +17,16 @@ namespace {
 struct ErrorJump {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
+    std::array<char, JMSG_LENGTH_MAX> message;
 };
 
-// Fatal decoder errors end the decode; damaged files are an expected input, not a crash.
-[[noreturn]] void LeaveDecode(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorJump*>(info->err)->jump, 1); }
+// Fatal decoder errors end the decode; damaged files are an expected input, not a crash. The
+// decoder's words are kept for the caller that asks why.
+[[noreturn]] void LeaveDecode(j_common_ptr info) {
+    auto* error = reinterpret_cast<ErrorJump*>(info->err);
+    info->err->format_message(info, error->message.data());
+    std::longjmp(error->jump, 1);
+}
 
 void IgnoreMessage(j_common_ptr) {}
 
@@ -39,14 +46,18 @@ bool DecodeRgb(Decompressor& decoder, std::span<const std::uint8_t> bytes, std::
     info.err = jpeg_std_error(&decoder.error.manager);
     decoder.error.manager.error_exit = LeaveDecode;
     decoder.error.manager.output_message = IgnoreMessage;
+    decoder.error.message[0] = '\0';
     if (setjmp(decoder.error.jump)) return false;
     jpeg_create_decompress(&info);
     decoder.created = true;
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) return false;
     if (info.image_width == 0 || info.image_height == 0 || info.image_width > kMaxPageSide ||
-        info.image_height > kMaxPageSide || std::uint64_t{info.image_width} * info.image_height > kMaxPagePixels)
+        info.image_height > kMaxPageSide || std::uint64_t{info.image_width} * info.image_height > kMaxPagePixels) {
+        std::snprintf(decoder.error.message.data(), decoder.error.message.size(), "%u x %u pixels, more than a page holds",
+                      static_cast<unsigned>(info.image_width), static_cast<unsigned>(info.image_height));
         return false;
+    }
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
     if (info.output_components != 3) return false;
@@ -91,12 +102,29 @@ ConvertedImage ConvertRgb(const std::uint8_t* rgb, std::uint32_t rgbPitch, std::
     return image;
 }
 
-std::optional<ConvertedImage> DecodeJpeg(std::span<const std::uint8_t> bytes, const PixelTables& tables, bool dither) {
-    if (bytes.empty()) return std::nullopt;
+// Why DecodeRgb gave up, where it stopped in the file.
+std::string ProblemOf(const Decompressor& decoder, std::size_t size) {
+    const std::string words = decoder.error.message[0] ? decoder.error.message.data() : "an image pages do not take";
+    // The decoder keeps its place in local copies while it reads a marker, so a place of 0 says nothing.
+    const std::size_t left = decoder.created && decoder.info.src ? decoder.info.src->bytes_in_buffer : size;
+    const std::size_t read = size - std::min(left, size);
+    if (read == 0) return "damaged: " + words;
+    return "damaged: " + words + " (read stopped at byte " + std::to_string(read) + " of " + std::to_string(size) + ")";
+}
+
+std::optional<ConvertedImage> DecodeJpeg(std::span<const std::uint8_t> bytes, const PixelTables& tables, bool dither,
+                                         std::string* problem) {
+    if (bytes.empty()) {
+        if (problem) *problem = "damaged: the file is empty";
+        return std::nullopt;
+    }
     Decompressor decoder;
     std::vector<std::uint8_t> rgb;
     std::uint32_t width = 0, height = 0, pitch = 0;
-    if (!DecodeRgb(decoder, bytes, rgb, width, height, pitch)) return std::nullopt;
+    if (!DecodeRgb(decoder, bytes, rgb, width, height, pitch)) {
+        if (problem) *problem = ProblemOf(decoder, bytes.size());
+        return std::nullopt;
+    }
     return ConvertRgb(rgb.data(), pitch, width, height, tables, dither);
 }
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "graphics/pixel_tables.h"
@@ -18,8 +19,10 @@ struct ConvertedImage {
 };
 
 // Decodes a JPEG (greyscale ones are expanded to RGB) and converts it with the tables, with
-// error diffusion when `dither` is set. Damaged, truncated or oversized files give nothing.
-std::optional<ConvertedImage> DecodeJpeg(std::span<const std::uint8_t> bytes, const PixelTables& tables, bool dither);
+// error diffusion when `dither` is set. Damaged, truncated or oversized files give nothing, and
+// with `problem` say why there ("damaged: Not a JPEG file: starts with 0x89 0x50").
+std::optional<ConvertedImage> DecodeJpeg(std::span<const std::uint8_t> bytes, const PixelTables& tables, bool dither,
+                                         std::string* problem = nullptr);
 
 // The conversion alone, over rows of 8-bit RGB `rgbPitch` bytes apart.
 ConvertedImage ConvertRgb(const std::uint8_t* rgb, std::uint32_t rgbPitch, std::uint32_t width, std::uint32_t height,

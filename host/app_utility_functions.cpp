@@ -47,11 +47,15 @@ PyObject* RandList(PyObject* module, PyObject* args) {
     return Py_NewRef(isList ? PyList_GET_ITEM(container, index) : PyTuple_GET_ITEM(container, index));
 }
 
-PyObject* RandLim(PyObject* module, PyObject* args) {
+// RandLim and its alias are functions of their own only so that argument errors name what the
+// script called; the same for RandFLim.
+PyObject* IntBelow(PyObject* module, PyObject* args, core::ScriptFormat<std::uint32_t*> format) {
     std::uint32_t limit = 0;
-    if (!core::ParseScriptArgs(args, "l:RandLim", &limit)) return nullptr;
+    if (!core::ParseScriptArgs(args, format, &limit)) return nullptr;
     return PyLong_FromLong(static_cast<std::int32_t>(RandomBelow(Draw(module), limit)));
 }
+PyObject* RandLim(PyObject* module, PyObject* args) { return IntBelow(module, args, "l:RandLim"); }
+PyObject* RandLimit(PyObject* module, PyObject* args) { return IntBelow(module, args, "l:RandLimit"); }
 
 PyObject* RandRange(PyObject* module, PyObject* args) {
     std::int32_t from = 0;
@@ -62,11 +66,13 @@ PyObject* RandRange(PyObject* module, PyObject* args) {
 
 PyObject* RandBool(PyObject* module, PyObject*) { return PyBool_FromLong(RandomBool(Draw(module))); }
 
-PyObject* RandFLim(PyObject* module, PyObject* args) {
+PyObject* FloatBelow(PyObject* module, PyObject* args, core::ScriptFormat<float*> format) {
     float limit = 0;
-    if (!core::ParseScriptArgs(args, "f:RandFLim", &limit)) return nullptr;
+    if (!core::ParseScriptArgs(args, format, &limit)) return nullptr;
     return PyFloat_FromDouble(RandomFloatBelow(Draw(module), limit));
 }
+PyObject* RandFLim(PyObject* module, PyObject* args) { return FloatBelow(module, args, "f:RandFLim"); }
+PyObject* RandFLimit(PyObject* module, PyObject* args) { return FloatBelow(module, args, "f:RandFLimit"); }
 
 // Its argument errors carry the name "RandFLim", as the scripts have always seen them.
 PyObject* RandFRange(PyObject* module, PyObject* args) {
@@ -200,11 +206,11 @@ PyObject* VKeyToChar(PyObject* module, PyObject* args) {
 PyMethodDef kAppUtilityMethods[] = {
     {"RandList", RandList, METH_VARARGS, nullptr},
     {"RandLim", RandLim, METH_VARARGS, nullptr},
-    {"RandLimit", RandLim, METH_VARARGS, nullptr},
+    {"RandLimit", RandLimit, METH_VARARGS, nullptr},
     {"RandRange", RandRange, METH_VARARGS, nullptr},
     {"RandBool", RandBool, METH_NOARGS, nullptr},
     {"RandFLim", RandFLim, METH_VARARGS, nullptr},
-    {"RandFLimit", RandFLim, METH_VARARGS, nullptr},
+    {"RandFLimit", RandFLimit, METH_VARARGS, nullptr},
     {"RandFRange", RandFRange, METH_VARARGS, nullptr},
     {"CrcCalc", CrcCalc, METH_VARARGS, nullptr},
     {"RCfgStrSet", RCfgStrSet, METH_VARARGS, nullptr},

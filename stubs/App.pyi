@@ -190,7 +190,7 @@ def RandLim(n: int) -> int:
 
 
 def RandLimit(n: int) -> int:
-    """The same function as RandLim."""
+    """RandLim under another name; "l:RandLimit", so argument errors name RandLimit."""
 
 
 def RandRange(a: int, b: int) -> int:
@@ -206,7 +206,7 @@ def RandFLim(f: float) -> float:
 
 
 def RandFLimit(f: float) -> float:
-    """The same function as RandFLim."""
+    """RandFLim under another name; "f:RandFLimit", so argument errors name RandFLimit."""
 
 
 def RandFRange(f1: float, f2: float) -> float:

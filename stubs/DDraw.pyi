@@ -32,7 +32,9 @@ def FillRectFast(left: int, top: int, right: int, bottom: int, colour: int) -> N
 
 def PageMake(name: _Text, unused: int = 0) -> "DDrawPage":
     """"s|b:make page": the page of "name.png", else "name.jpg" (language variant first), with
-    "name.seq" or "name.fnt" attached. Errors: ValueError '' when no image is found or it does not decode."""
+    "name.seq" or "name.fnt" attached. Errors: ValueError '' when no image is found or it does not decode;
+    one line on standard error says which file and why (the names tried, the kind of PNG, where a
+    damaged file stops)."""
 
 
 def LightMake() -> "DDrawLight":
@@ -69,15 +71,15 @@ class DDrawPage:
 
     def TextOutLeft(self, text: _Text, x: int, y: int, keyed: int = 1, clip_left: int = 0, clip_top: int = 0,
                     clip_right: int = 800, clip_bottom: int = 600) -> None:
-        """"s#ll|bllll:TextOut": text from the pen at (x, y) on the baseline. Errors: ValueError "page has no font"."""
+        """"s#ll|bllll:TextOutLeft": text from the pen at (x, y) on the baseline. Errors: ValueError "page has no font"."""
 
     def TextOutCenter(self, text: _Text, x: int, y: int, keyed: int = 1, clip_left: int = 0, clip_top: int = 0,
                       clip_right: int = 800, clip_bottom: int = 600) -> None:
-        """"s#ll|bllll:TextOut": text centred on x."""
+        """"s#ll|bllll:TextOutCenter": text centred on x."""
 
     def TextOutRight(self, text: _Text, x: int, y: int, keyed: int = 1, clip_left: int = 0, clip_top: int = 0,
                      clip_right: int = 800, clip_bottom: int = 600) -> None:
-        """"s#ll|bllll:TextOut": text ending at x."""
+        """"s#ll|bllll:TextOutRight": text ending at x."""
 
     def TextPosGet(self, text: _Text, x: int, y: int, count: int) -> Tuple[int, int]:
         """"s#lll:text pos get": the pen after the first count bytes (count unsigned: -1 means all)."""

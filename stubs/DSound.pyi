@@ -14,11 +14,12 @@ ReUseDef: int = 3
 def BuffMake(name: _Text, voices: int = 1, vol_type: int = 0) -> "DSoundBuff":
     """"s|ll:sound buff new": decodes the Ogg Vorbis file named exactly as given, extension included
     (for example "Snd/Hit.ogg"; language variant first), into an effect with `voices` voices.
-    Errors: ValueError 'can't init buff "name"'."""
+    Errors: ValueError 'can't init buff "name"', with one line on standard error saying why (not found,
+    and the names tried; not Ogg Vorbis, and what it is)."""
 
 
 def StreamMake(name: _Text, vol_type: int = 1) -> "DSoundStream":
-    """"s|l:sound buff new": a stream decoded while it plays, from the Ogg Vorbis file named exactly as
+    """"s|l:sound stream new": a stream decoded while it plays, from the Ogg Vorbis file named exactly as
     given (for example "Music/Title.ogg"). Errors: ValueError 'can't init stream "name"'."""
 
 

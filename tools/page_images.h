@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -29,6 +30,15 @@ struct IndexedImage {
 
     std::uint8_t& at(std::uint32_t x, std::uint32_t y) { return pixels[std::size_t{y} * width + x]; }
     std::uint8_t at(std::uint32_t x, std::uint32_t y) const { return pixels[std::size_t{y} * width + x]; }
+};
+
+// A page whose palette entries carry their own alpha, written as the palette's transparency
+// (tRNS): entries that are not fully opaque come first, so the chunk is as short as it can be.
+struct AlphaIndexedImage {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::vector<std::uint8_t> pixels;               // width x height, rows top first
+    std::vector<std::array<std::uint8_t, 4>> palette;  // R, G, B, A; at most 256 entries
 };
 
 // Pages larger than this on a side are refused: the sequence and font files address page pixels

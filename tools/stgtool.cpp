@@ -11,6 +11,7 @@
 #include <iostream>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "core/storage.h"
 #include "core/storage_archive.h"
 #include "core/storage_folder.h"
+#include "graphics/png_decoder.h"
 #include "host/script_compiler.h"
 #include "host/script_host.h"
 #include "platform/mapped_region.h"
@@ -26,6 +28,7 @@
 #include "tools/archive_listing.h"
 #include "tools/archive_writer.h"
 #include "tools/ogg_resampler.h"
+#include "tools/page_conversion.h"
 #include "tools/tool_errors.h"
 #include "tools/tool_front.h"
 
@@ -36,11 +39,13 @@ namespace {
 
 constexpr const char* kUsage =
     "usage:\n"
-    "  stgtool pack OUT.stg FOLDER [--add ARCHIVE_PATH=FILE]... [--resample]\n"
+    "  stgtool pack OUT.stg FOLDER [--add ARCHIVE_PATH=FILE]... [--resample] [--convert-images]\n"
     "      packs every file below FOLDER; .py sources are compiled to .pyo with the game's\n"
-    "      own interpreter, other files are stored as they are; an .ogg sound made at another\n"
+    "      own interpreter, other files are stored as they are. An .ogg sound made at another\n"
     "      rate than the game plays (22050 Hz) is named in a warning, or with --resample made\n"
-    "      again at that rate by oggdec and oggenc\n"
+    "      again at that rate by oggdec and oggenc. A PNG that pages do not take (RGB, RGBA,\n"
+    "      16-bit, interlaced) is named; with --convert-images it is stored as an 8-bit indexed\n"
+    "      PNG with its alpha in the palette, as pagetool convert makes it\n"
     "  stgtool list ARCHIVE.stg\n"
     "  stgtool extract ARCHIVE.stg PATH [OUT_FILE]   (standard output without OUT_FILE)\n"
     "  stgtool lookup FOLDER PATH [--lang NAME | --plain]\n"
@@ -120,18 +125,17 @@ std::vector<bm::tools::ArchiveEntry> CollectFolder(const fs::path& folder) {
     return entries;
 }
 
-bool IsOggFile(const std::string& path) {
-    if (path.size() < 4) return false;
-    std::string extension = path.substr(path.size() - 4);
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return extension == ".ogg";
+// Whether the path ends in `extension` (".ogg"), in any case.
+bool HasExtension(std::string path, const std::string& extension) {
+    std::transform(path.begin(), path.end(), path.begin(), [](unsigned char c) { return std::tolower(c); });
+    return path.size() > extension.size() && path.compare(path.size() - extension.size(), extension.size(), extension) == 0;
 }
 
 // The game plays sounds without resampling, so a file made at another rate is said, or made
 // again at the game's rate when asked.
 void MatchSoundRates(std::vector<bm::tools::ArchiveEntry>& entries, bool resample) {
     for (auto& entry : entries) {
-        if (!IsOggFile(entry.path)) continue;
+        if (!HasExtension(entry.path, ".ogg")) continue;
         const auto rate = bm::sound::VorbisFileRate(entry.bytes.data(), static_cast<std::uint32_t>(entry.bytes.size()));
         const auto effect = rate ? bm::sound::RateEffect(*rate, bm::sound::kSoundFileRate) : std::nullopt;
         if (!effect) continue;
@@ -145,14 +149,33 @@ void MatchSoundRates(std::vector<bm::tools::ArchiveEntry>& entries, bool resampl
     }
 }
 
+// Names each PNG that pages would refuse; with `convert`, stores it as one they take instead.
+void CheckImages(std::vector<bm::tools::ArchiveEntry>& entries, bool convert) {
+    for (auto& entry : entries) {
+        if (!HasExtension(entry.path, ".png")) continue;
+        const std::span<const std::uint8_t> bytes(entry.bytes.data(), entry.bytes.size());
+        std::string problem;
+        if (bm::graphics::DecodePng(bytes, &problem)) continue;
+        if (!convert) {
+            std::cerr << "stgtool: " << entry.path << ": stored as it is: " << problem << '\n';
+            continue;
+        }
+        const auto conversion = bm::tools::ConvertForPages(bytes, entry.path);
+        if (!conversion) continue;
+        entry.bytes.assign(conversion->png.begin(), conversion->png.end());
+        std::cout << "converted " << entry.path << ": " << conversion->summary << '\n';
+    }
+}
+
 int Pack(const std::vector<std::string>& args) {
     if (args.size() < 2) throw std::invalid_argument("pack needs OUT.stg and FOLDER");
     bm::host::StartIsolatedInterpreter();
     auto entries = CollectFolder(args[1]);
     bool resample = false;
+    bool convertImages = false;
     for (std::size_t i = 2; i < args.size(); ++i) {
-        if (args[i] == "--resample") {
-            resample = true;
+        if (args[i] == "--resample" || args[i] == "--convert-images") {
+            (args[i] == "--resample" ? resample : convertImages) = true;
             continue;
         }
         if (args[i] != "--add" || i + 1 >= args.size()) throw std::invalid_argument("unknown argument " + args[i]);
@@ -163,6 +186,7 @@ int Pack(const std::vector<std::string>& args) {
     }
     Py_FinalizeEx();
     MatchSoundRates(entries, resample);
+    CheckImages(entries, convertImages);
     WriteFile(args[0], bm::tools::BuildArchive(entries));
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/load_report.h"
 #include "core/script_format.h"
 #include "core/script_module.h"
 #include "graphics/ddraw_page.h"
@@ -67,11 +68,11 @@ PyObject* PageMake(PyObject* module, PyObject* args) {
     std::uint8_t unused = 0;
     if (!core::ParseScriptArgs(args, "s|b:make page", &name, &unused)) return nullptr;
     const DDrawState& state = StateOf(module);
-    std::unique_ptr<DDrawPage> page = DDrawPage::Make(*state.storage, name, *state.video);
-    if (!page) {
-        PyErr_SetString(PyExc_ValueError, "");
-        return nullptr;
-    }
+    std::vector<std::string> problems;
+    std::unique_ptr<DDrawPage> page = DDrawPage::Make(*state.storage, name, *state.video, &problems);
+    if (!page) PyErr_SetString(PyExc_ValueError, "");
+    for (const std::string& problem : problems) core::ReportLoadFailure("DDraw.PageMake(\"" + name + "\")", problem);
+    if (!page) return nullptr;
     auto* type = reinterpret_cast<PyTypeObject*>(StateOf(module).pageType);
     auto* object = PyObject_New(DDrawPageObject, type);
     if (!object) {

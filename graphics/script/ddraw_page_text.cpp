@@ -13,14 +13,19 @@ namespace {
 
 enum class Alignment { Left, Center, Right };
 
-PyObject* TextOut(PyObject* self, PyObject* const* args, Py_ssize_t count, Alignment alignment) {
+using TextOutFormat = core::ScriptFormat<std::string*, std::int32_t*, std::int32_t*, std::uint8_t*, std::int32_t*,
+                                         std::int32_t*, std::int32_t*, std::int32_t*>;
+
+// Each of the three parses with its own name, so a script that called TextOutCenter is told
+// about TextOutCenter.
+PyObject* TextOut(PyObject* self, PyObject* const* args, Py_ssize_t count, TextOutFormat format, Alignment alignment) {
     std::string text;
     std::int32_t x = 0;
     std::int32_t y = 0;
     std::uint8_t transparent = 1;
     ClipRect clip = kScreenRect;
-    if (!core::ParseScriptArgs(args, count, "s#ll|bllll:TextOut",
-                               &text, &x, &y, &transparent, &clip.left, &clip.top, &clip.right, &clip.bottom))
+    if (!core::ParseScriptArgs(args, count, format, &text, &x, &y, &transparent, &clip.left, &clip.top, &clip.right,
+                               &clip.bottom))
         return nullptr;
     const Font* font = RequireFont(self);
     if (!font) return nullptr;
@@ -43,13 +48,13 @@ std::int32_t PenUnits(float pixels) {
 }  // namespace
 
 PyObject* PageTextOutLeft(PyObject* self, PyObject* const* args, Py_ssize_t count) {
-    return TextOut(self, args, count, Alignment::Left);
+    return TextOut(self, args, count, "s#ll|bllll:TextOutLeft", Alignment::Left);
 }
 PyObject* PageTextOutCenter(PyObject* self, PyObject* const* args, Py_ssize_t count) {
-    return TextOut(self, args, count, Alignment::Center);
+    return TextOut(self, args, count, "s#ll|bllll:TextOutCenter", Alignment::Center);
 }
 PyObject* PageTextOutRight(PyObject* self, PyObject* const* args, Py_ssize_t count) {
-    return TextOut(self, args, count, Alignment::Right);
+    return TextOut(self, args, count, "s#ll|bllll:TextOutRight", Alignment::Right);
 }
 
 PyObject* PageTextPosGet(PyObject* self, PyObject* args) {

@@ -1,10 +1,13 @@
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "core/load_report.h"
 #include "core/script_format.h"
 #include "sound/formats/ogg_memory_decoder.h"
+#include "sound/formats/sound_file_kind.h"
 #include "sound/script/dsound_state.h"
 #include "sound/script/sound_rate_note.h"
 #include "sound/sound_engine.h"
@@ -32,13 +35,13 @@ VoiceSlot* SlotsOf(SampleRecord* sample) { return reinterpret_cast<VoiceSlot*>(s
 
 struct DecodedFile {
     std::vector<std::uint8_t> pcm;
-    bool stereo;
+    int channels;  // 0 when the Vorbis headers did not read
 };
 
 // Decodes the whole file; the block grows by half so that each read has room to spare.
 DecodedFile DecodeWholeFile(const core::StorageFile& file) {
     OggMemoryDecoder decoder;
-    const bool stereo = decoder.open(file.data, file.size) == 2;
+    const int channels = decoder.open(file.data, file.size);
     std::vector<std::uint8_t> block(kFirstBlockBytes);
     std::size_t used = 0;
     for (;;) {
@@ -48,7 +51,7 @@ DecodedFile DecodeWholeFile(const core::StorageFile& file) {
         used += read;
     }
     block.resize(used);
-    return {std::move(block), stereo};
+    return {std::move(block), channels};
 }
 
 void FillFromBlock(std::uint8_t* destination, std::uint32_t offset, std::uint32_t count, void* user) {
@@ -56,13 +59,19 @@ void FillFromBlock(std::uint8_t* destination, std::uint32_t offset, std::uint32_
     std::copy_n(block.data() + offset, count, destination);
 }
 
-// Hands the decoded file to the driver; null when the driver refuses it.
-SampleRecord* CreateDriverSample(SoundEngine& engine, const core::StorageFile& file, std::uint32_t voices) {
+// Hands the decoded file to the driver; null when the driver refuses it. `problem` says why it
+// was refused, or why a sample made holds no sound.
+SampleRecord* CreateDriverSample(SoundEngine& engine, const core::StorageFile& file, std::uint32_t voices,
+                                 std::string& problem) {
     DecodedFile decoded = DecodeWholeFile(file);
+    if (decoded.pcm.empty())
+        problem = decoded.channels > 0 ? "an Ogg Vorbis file that holds no sound" : WhyNotVorbis(file.data, file.size);
     auto* sample = static_cast<SampleRecord*>(std::calloc(1, sizeof(SampleRecord) + voices * sizeof(VoiceSlot)));
     if (!sample) return nullptr;
-    if (!engine.driver()->createSample(engine.driverState(), *sample, SlotsOf(sample), voices, decoded.stereo,
+    if (!engine.driver()->createSample(engine.driverState(), *sample, SlotsOf(sample), voices, decoded.channels == 2,
                                        static_cast<std::uint32_t>(decoded.pcm.size()), FillFromBlock, &decoded.pcm)) {
+        if (problem.empty())
+            problem = "the sound driver refused its " + std::to_string(decoded.pcm.size()) + " bytes of sound";
         std::free(sample);
         return nullptr;
     }
@@ -148,14 +157,20 @@ PyObject* MakeSoundBuff(PyObject* module, const std::string& name, std::int32_t 
     SoundEngine& engine = *state.engine;
     if (!engine.driver()) return self;
     core::StorageFile file;
+    std::string problem;
     if (state.storage->locate(name, true, file)) {
         NoteSoundFileRate(name, file, engine.outputRate());
-        buff.sample = CreateDriverSample(engine, file, static_cast<std::uint32_t>(buff.voiceCount));
+        buff.sample = CreateDriverSample(engine, file, static_cast<std::uint32_t>(buff.voiceCount), problem);
+    } else {
+        problem = state.storage->describeMiss({name}, true);
     }
     if (!buff.sample) {
         Py_DECREF(self);
-        return RaiseWithName("can't init buff \"%U\"", name);
+        RaiseWithName("can't init buff \"%U\"", name);
+        core::ReportLoadFailure("DSound.BuffMake(\"" + name + "\")", problem);
+        return nullptr;
     }
+    if (!problem.empty()) core::ReportLoadFailure("DSound.BuffMake(\"" + name + "\")", problem + "; it plays nothing");
     return self;
 }
 

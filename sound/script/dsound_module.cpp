@@ -33,7 +33,7 @@ PyObject* BuffMake(PyObject* module, PyObject* args) {
 PyObject* StreamMake(PyObject* module, PyObject* args) {
     std::string name;
     std::uint32_t type = VolTypeMus;
-    if (!core::ParseScriptArgs(args, "s|l:sound buff new", &name, &type)) return nullptr;
+    if (!core::ParseScriptArgs(args, "s|l:sound stream new", &name, &type)) return nullptr;
     return MakeSoundStream(module, name, type);
 }
 

@@ -1,7 +1,10 @@
 #include <new>
+#include <string>
 
+#include "core/load_report.h"
 #include "core/script_format.h"
 #include "sound/formats/ogg_memory_decoder.h"
+#include "sound/formats/sound_file_kind.h"
 #include "sound/script/dsound_state.h"
 #include "sound/script/sound_rate_note.h"
 #include "sound/sound_engine.h"
@@ -119,10 +122,17 @@ PyObject* MakeSoundStream(PyObject* module, const std::string& name, std::uint32
     if (!state.engine->driver()) return self;
     if (!state.storage->locate(name, true, stream.file)) {
         Py_DECREF(self);
-        return RaiseWithName("can't init stream \"%U\"", name);
+        RaiseWithName("can't init stream \"%U\"", name);
+        core::ReportLoadFailure("DSound.StreamMake(\"" + name + "\")", state.storage->describeMiss({name}, true));
+        return nullptr;
     }
     NoteSoundFileRate(name, stream.file, state.engine->outputRate());
     stream.bytes = stream.file.data;
+    // Streams decode as they play; a file that will not is named now, while its maker looks.
+    OggMemoryDecoder probe;
+    if (probe.open(stream.file.data, stream.file.size) == 0)
+        core::ReportLoadFailure("DSound.StreamMake(\"" + name + "\")",
+                                WhyNotVorbis(stream.file.data, stream.file.size) + "; it plays nothing");
     return self;
 }
 

@@ -1,7 +1,9 @@
 #include "sound/script/soundmod_module.h"
 
 #include <string>
+#include <vector>
 
+#include "core/load_report.h"
 #include "core/script_args.h"
 #include "core/script_format.h"
 #include "core/script_module.h"
@@ -53,20 +55,32 @@ void CloseModule(PyObject* self) {
     UnloadModule(PlayerOf(self));
 }
 
-// Loads "<name>.xm", else "<name>.it"; false when neither is in the archives.
-bool OpenModule(PyObject* self, const std::string& name) {
+// Loads "<name>.xm", else "<name>.it"; false when neither is in the archives. `call` names the
+// script's call in the line that says why nothing was found or loaded.
+bool OpenModule(PyObject* self, const std::string& name, const char* call) {
     const SoundModState& state = StateOfObject(self);
     if (!state.engine->driver()) return true;
     CloseModule(self);
+    const std::string shownCall = std::string(call) + "(\"" + name + "\")";
+    std::vector<std::string> tried;
     for (const bool isXm : {true, false}) {
         const std::string fileName = name + (isXm ? ".xm" : ".it");
-        if (fileName.size() > kFileNameRoom) return false;
+        if (fileName.size() > kFileNameRoom) {
+            core::ReportLoadFailure(shownCall, "the file name is longer than " + std::to_string(kFileNameRoom) + " bytes");
+            return false;
+        }
+        tried.push_back(fileName);
         core::StorageFile file;
         if (!state.storage->locate(fileName, true, file)) continue;
         PlayerOf(self).module = LoadModule(file.data, file.size, isXm);
+        if (!PlayerOf(self).module)
+            core::ReportLoadFailure(shownCall, "\"" + fileName + "\": damaged, not an " +
+                                                   (isXm ? "XM" : "IT") + " module the tracker library reads (" +
+                                                   std::to_string(file.size) + " bytes); it plays nothing");
         file.release();
         return true;
     }
+    core::ReportLoadFailure(shownCall, state.storage->describeMiss(tried, true));
     return false;
 }
 
@@ -91,7 +105,7 @@ int ModInit(PyObject* self, PyObject* args, PyObject* keywords) {
     ModulePlayer& player = PlayerOf(self);
     player.renderVolume = 1.0f;
     player.loops = 1;
-    if (named && !OpenModule(self, name)) {
+    if (named && !OpenModule(self, name, "SoundMod.ModType")) {
         RaiseCannotOpen(name);
         return -1;
     }
@@ -101,7 +115,7 @@ int ModInit(PyObject* self, PyObject* args, PyObject* keywords) {
 PyObject* Open(PyObject* self, PyObject* args) {
     std::string name;
     if (!core::ParseScriptArgs(args, "s:Open", &name)) return nullptr;
-    return PyBool_FromLong(OpenModule(self, name));
+    return PyBool_FromLong(OpenModule(self, name, "ModType.Open"));
 }
 
 bool StartPlaying(PyObject* self, SoundEngine& engine, const OutputDriver& driver, int order) {

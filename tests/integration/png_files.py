@@ -16,6 +16,14 @@ def rgba_png(width, height, pixels):
             _chunk(b"IEND", b""))
 
 
+def raw_png(width, height, depth, colour_type, rows):
+    """The bytes of a PNG of any kind; rows are the bytes of each row as the kind stores them."""
+    raw = b"".join(b"\x00" + bytes(row) for row in rows)
+    header = struct.pack(">IIBBBBB", width, height, depth, colour_type, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + _chunk(b"IHDR", header) + _chunk(b"IDAT", zlib.compress(raw)) +
+            _chunk(b"IEND", b""))
+
+
 def chunks(data):
     """{chunk type: data} of a PNG (IDAT chunks joined)."""
     assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"

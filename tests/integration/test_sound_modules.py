@@ -78,8 +78,15 @@ class SoundModules(HostTestCase):
             "        make()\n"
             "    except ValueError as error:\n"
             "        print(error)\n")})
+        # The scripts' errors as they were, and beside each one line saying why.
         self.assertRan(f.run(), "can't init buff \"none.ogg\"\ncan't init stream \"none.ogg\"\n"
-                                "can't open file \"none\"\n")
+                                "can't open file \"none\"\n",
+                       'brightmine: DSound.BuffMake("none.ogg"): not found in Brightmine.stg (tried "none.eng.ogg" '
+                       'and "none.ogg")\n'
+                       'brightmine: DSound.StreamMake("none.ogg"): not found in Brightmine.stg (tried "none.eng.ogg" '
+                       'and "none.ogg")\n'
+                       'brightmine: SoundMod.ModType("none"): not found in Brightmine.stg (tried "none.eng.xm", '
+                       '"none.xm", "none.eng.it" and "none.it")\n')
 
 
 if __name__ == "__main__":

@@ -9,7 +9,7 @@ import unittest
 from harness import BIN_DIR
 
 ROOT = os.path.join(os.path.dirname(__file__), "../..")
-TOOLS = ("stgtool", "strtool", "fonttool", "seqtool")
+TOOLS = ("stgtool", "strtool", "fonttool", "seqtool", "pagetool")
 
 
 def project_version():

@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
         CallCase{"", "App.RandLim(-1), App.RandLim(2**32 - 1)", "(131071, 131071)"},
         CallCase{"", "App.RandRange(-2**31, 2**32 - 1)", "-2147418113"},
         CallCase{"", "App.RandLim(2**32)", "OverflowError: RandLim() argument 1: integer is greater than maximum"},
-        CallCase{"", "App.RandLimit(-2**31 - 1)", "OverflowError: RandLim() argument 1: integer is less than minimum"},
+        CallCase{"", "App.RandLimit(-2**31 - 1)", "OverflowError: RandLimit() argument 1: integer is less than minimum"},
         CallCase{"", "App.RandLim('3')", "TypeError: RandLim() argument 1 must be int, not str"},
         CallCase{"", "App.RandLim(1.5)", "TypeError: RandLim() argument 1 must be int, not float"},
         CallCase{"", "App.RandLim()", "TypeError: RandLim() takes exactly 1 argument (0 given)"},

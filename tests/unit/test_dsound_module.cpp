@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptError{"DSound.BuffMake(3)", "TypeError: sound buff new() argument 1 must be str or bytes, not int"},
         ScriptError{"DSound.BuffMake('hit.ogg', 'x')", "TypeError: sound buff new() argument 2 must be int, not str"},
         ScriptError{"DSound.BuffMake('hit.ogg', 1, 2, 3)", "TypeError: sound buff new() takes at most 3 arguments (4 given)"},
-        ScriptError{"DSound.StreamMake('hit.ogg', 1.5)", "TypeError: sound buff new() argument 2 must be int, not float"},
+        ScriptError{"DSound.StreamMake('hit.ogg', 1.5)", "TypeError: sound stream new() argument 2 must be int, not float"},
         ScriptError{"DSound.VolGet('a')", "TypeError: get vol() argument 1 must be int, not str"},
         ScriptError{"DSound.VolSet(0)", "TypeError: vol set() takes exactly 2 arguments (1 given)"},
         ScriptError{"DSound.BuffMake('hit.ogg').Play('a')", "TypeError: Play() argument 1 must be int, not str"},

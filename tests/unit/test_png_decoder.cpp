@@ -94,16 +94,20 @@ TEST(PngDecoder, AFourBitPaletteMayBeShorterThanItsRange) {
 struct RefusedCase {
     const char* name;
     PngPicture picture;
+    const char* reason;  // how the problem text begins
 };
 
 void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
 
 class RefusedPng : public ::testing::TestWithParam<RefusedCase> {};
 
-TEST_P(RefusedPng, GivesNothing) {
+TEST_P(RefusedPng, GivesNothingAndSaysWhy) {
     const auto bytes = EncodePng(GetParam().picture);
     ASSERT_FALSE(bytes.empty());
     EXPECT_FALSE(DecodePng(bytes));
+    std::string problem;
+    EXPECT_FALSE(DecodePng(bytes, &problem));
+    EXPECT_EQ(problem.substr(0, std::string(GetParam().reason).size()), GetParam().reason) << problem;
 }
 
 PngPicture RgbImage() {
@@ -137,11 +141,28 @@ PngPicture SixteenBitGrey() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, RefusedPng,
-                         ::testing::Values(RefusedCase{"Rgb", RgbImage()},
-                                           RefusedCase{"IndexPastThePalette", IndexPastPalette()},
-                                           RefusedCase{"Interlaced", Interlaced()},
-                                           RefusedCase{"SixteenBitGrey", SixteenBitGrey()}),
+                         ::testing::Values(
+                             RefusedCase{"Rgb", RgbImage(),
+                                         "RGB 8-bit, which pages do not take (indexed or greyscale of at most 8 "
+                                         "bits); convert it with pagetool convert"},
+                             RefusedCase{"IndexPastThePalette", IndexPastPalette(),
+                                         "damaged: pixel values beyond its 4 palette entries"},
+                             RefusedCase{"Interlaced", Interlaced(), "interlaced, which pages do not take; convert"},
+                             RefusedCase{"SixteenBitGrey", SixteenBitGrey(), "greyscale 16-bit, which pages do not take"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PngDecoder, AProblemNamesWhereADamagedFileStops) {
+    const auto good = EncodePng(AllValues({8, PNG_COLOR_TYPE_PALETTE}));
+    std::string problem;
+    EXPECT_FALSE(DecodePng(std::span(good).first(40), &problem));
+    EXPECT_EQ(problem, "damaged: the file ends early (read stopped at byte 33 of 40)");
+    EXPECT_FALSE(DecodePng(std::span(good).first(7), &problem));
+    EXPECT_EQ(problem, "not a PNG file (it does not start with the PNG signature)");
+    auto flipped = good;
+    flipped[20] ^= 0x01;  // inside IHDR: its CRC no longer matches
+    EXPECT_FALSE(DecodePng(flipped, &problem));
+    EXPECT_EQ(problem.rfind("damaged: IHDR: CRC error (read stopped at byte ", 0), 0u) << problem;
+}
 
 TEST(PngDecoder, DamagedBytesGiveNothing) {
     const auto good = EncodePng(AllValues({8, PNG_COLOR_TYPE_PALETTE}));

@@ -189,6 +189,22 @@ TEST_P(MixedSlots, SearchOrderAndVariantsAsWithArchives) {
     for (const auto& [path, language, expected] : cases) EXPECT_EQ(locate(path, language), expected) << path;
 }
 
+// What a failed lookup tells a game maker: every name it tried, in order, and the open places by
+// what they are (Lang is left out: nothing stands in it).
+TEST_P(MixedSlots, AMissNamesTheNamesTriedAndThePlacesSearched) {
+    addSlot(0, {"a.txt"}, "distr:");
+    addSlot(2, {"b.txt"}, "product:");
+    ASSERT_TRUE(mount());
+    auto place = [&](std::size_t slot) {
+        return GetParam() & (1 << slot) ? "the folder " + fake.exeDir + core::ArchiveSet::kFolderNames[slot]
+                                        : std::string(core::ArchiveSet::kFileNames[slot]);
+    };
+    const std::string places = place(0) + " or " + place(2);
+    EXPECT_EQ(set.describeMiss({"Gfx/x.png", "Gfx/x.jpg"}, "eng"),
+              "not found in " + places + " (tried \"x.eng.png\", \"Gfx/x.png\", \"x.eng.jpg\" and \"Gfx/x.jpg\")");
+    EXPECT_EQ(set.describeMiss({"strings.bin"}, ""), "not found in " + places + " (tried \"strings.bin\")");
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryMix, MixedSlots, ::testing::Range(0, 8));
 
 // Script modules: in a folder the source beside the compiled name is used first; archives
