@@ -4,6 +4,7 @@ import re
 import shutil
 import subprocess
 import tempfile
+import time
 import unittest
 
 BIN_DIR = os.environ.get("BM_BIN_DIR", os.path.join(os.path.dirname(__file__), "../../build/bin"))
@@ -131,6 +132,32 @@ class GameFolder:
             lines.append('"%s"=%s%s' % (name, prefix, ",".join("%02x" % b for b in data)))
         with open(self.reg_file, "w", encoding="utf-8") as f:
             f.write("\r\n".join(lines) + "\r\n")
+
+
+def installed_game_env(scratch, frames, **extra):
+    """The environment for an installed game run from `scratch` on the dummy drivers, its frames
+    dumped into `frames` and its files in folders of the scratch folder."""
+    env = {k: v for k, v in os.environ.items() if not k.startswith("XDG_") and k != "DISPLAY"}
+    env.update(SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", BRIGHTMINE_FRAME_DUMP=frames,
+               XDG_CONFIG_HOME=os.path.join(scratch, "config"), XDG_DATA_HOME=os.path.join(scratch, "data"),
+               XDG_CONFIG_DIRS=os.path.join(scratch, "etc"), XDG_RUNTIME_DIR=os.path.join(scratch, "run"), **extra)
+    os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
+    return env
+
+
+def run_until_frames(command, cwd, env, frames, count=3, seconds=60):
+    """Starts the game and ends it once it has presented `count` frames: (whether it was still
+    running then, its standard error)."""
+    game = subprocess.Popen(command, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    try:
+        deadline = time.monotonic() + seconds
+        while len(os.listdir(frames)) < count and time.monotonic() < deadline and game.poll() is None:
+            time.sleep(0.1)
+        running = game.poll() is None
+    finally:
+        game.terminate()
+        _, err = game.communicate(timeout=30)
+    return running, err
 
 
 def start_xvfb(width=1024, height=768):

@@ -6,10 +6,9 @@ import re
 import shutil
 import subprocess
 import tempfile
-import time
 import unittest
 
-from harness import BIN_DIR
+from harness import BIN_DIR, installed_game_env, run_until_frames
 
 BUILD_DIR = os.path.dirname(os.path.abspath(BIN_DIR))
 SYSTEM_PATH = "/usr/local/bin:/usr/bin:/bin"
@@ -57,23 +56,9 @@ class UserPrefixInstall(unittest.TestCase):
         scratch = tempfile.mkdtemp(dir=self._tmp.name)
         frames = os.path.join(scratch, "frames")
         os.makedirs(frames)
-        env = {k: v for k, v in os.environ.items() if not k.startswith("XDG_") and k != "DISPLAY"}
-        env.update(PATH=os.path.join(self.prefix, "bin") + ":" + SYSTEM_PATH, SDL_VIDEODRIVER="dummy",
-                   SDL_AUDIODRIVER="dummy", BRIGHTMINE_FRAME_DUMP=frames,
-                   XDG_CONFIG_HOME=os.path.join(scratch, "config"), XDG_DATA_HOME=os.path.join(scratch, "data"),
-                   XDG_CONFIG_DIRS=os.path.join(scratch, "etc"), XDG_RUNTIME_DIR=os.path.join(scratch, "run"))
-        os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
+        env = installed_game_env(scratch, frames, PATH=os.path.join(self.prefix, "bin") + ":" + SYSTEM_PATH)
         self.assertEqual(shutil.which("brightmine", path=env["PATH"]), os.path.join(self.prefix, "bin", "brightmine"))
-        game = subprocess.Popen(["brightmine"], cwd=scratch, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                text=True)
-        try:
-            deadline = time.monotonic() + 60
-            while len(os.listdir(frames)) < 3 and time.monotonic() < deadline and game.poll() is None:
-                time.sleep(0.1)
-            running = game.poll() is None
-        finally:
-            game.terminate()
-            out, err = game.communicate(timeout=30)
+        running, err = run_until_frames(["brightmine"], scratch, env, frames)
         self.assertTrue(running, "the installed game ended: " + err)
         self.assertGreaterEqual(len(os.listdir(frames)), 3, err)
         for tool in ("stgtool", "strtool", "fonttool", "seqtool", "pagetool"):
