@@ -99,7 +99,7 @@ def host_fps(folder, count, depth, backend, display):
                    strings=folder.strings_bin())
     env = folder.env()
     if backend == "gl":
-        env.update(DISPLAY=display, SDL_VIDEODRIVER="x11", LIBGL_ALWAYS_SOFTWARE="1")
+        env.update(DISPLAY=display, SDL_VIDEODRIVER="x11", LIBGL_ALWAYS_SOFTWARE="1", BRIGHTMINE_ALLOW_SOFTWARE_GL="1")
     result = subprocess.run([os.path.join(folder.game, "brightmine")], env=env, capture_output=True, text=True,
                             encoding="latin-1", timeout=600)
     if result.returncode != 0:

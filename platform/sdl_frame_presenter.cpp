@@ -2,9 +2,10 @@
 
 #include <SDL.h>
 
-
 #include "platform/frame_widening.h"
+#include "platform/sdl_game_window.h"
 #include "platform/sdl_window_fit.h"
+#include "platform/x11_error_trap.h"
 
 namespace bm::platform {
 
@@ -68,10 +69,9 @@ private:
     }
 
     bool createRenderer() {
-        const Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync_ ? SDL_RENDERER_PRESENTVSYNC : 0);
-        renderer_ = SDL_CreateRenderer(window_, -1, flags);
-        // A renderer that cannot wait for the blank is still better than none.
-        if (!renderer_ && vsync_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        // SDL would make a window whose OpenGL is broken again for its GL renderer, and meet the
+        // same X errors.
+        if (!GlWindowFailure(window_)) renderer_ = createAcceleratedRenderer();
         // Without a graphics card a renderer would only copy the frame twice more in memory; the
         // window's own surface takes it in one pass instead.
         if (!renderer_ && windowSurfaceTakesFrames()) {
@@ -87,6 +87,19 @@ private:
         // Every frame is shown as 32-bit XRGB, widened here.
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width_, height_);
         return texture_ != nullptr;
+    }
+
+    SDL_Renderer* createAcceleratedRenderer() const {
+        X11ErrorTrap trap;
+        const Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync_ ? SDL_RENDERER_PRESENTVSYNC : 0);
+        SDL_Renderer* renderer = SDL_CreateRenderer(window_, -1, flags);
+        // A renderer that cannot wait for the blank is still better than none.
+        if (!renderer && vsync_) renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        if (renderer && trap.firstError(window_)) {
+            SDL_DestroyRenderer(renderer);
+            renderer = nullptr;
+        }
+        return renderer;
     }
 
     // Judged by the window's format: the surface itself, which SDL clears when it makes it, is
