@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/coordinate_mapping.h"
+#include "platform/sdl_frame_pacing.h"
 #include "platform/sdl_game_window.h"
 #include "platform/sdl_window_fit.h"
 #include "platform/software_rasteriser.h"
@@ -159,6 +160,7 @@ public:
         if (vsync) SDL_GL_SetSwapInterval(1);
         width_ = width;
         height_ = height;
+        pacing_ = SdlFramePacing(window_);
         if (createTarget() && createPrograms() && createBuffers() && setFixedState()) return true;
         ReportUnusable("the drawing target, shaders or buffers could not be made");
         return false;
@@ -273,6 +275,7 @@ public:
                           drawableHeight - topLeft.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         SDL_GL_SwapWindow(window_);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        pacing_.afterPresent();
     }
 
 private:
@@ -390,6 +393,7 @@ private:
     bool levelChecked_ = false;  // GL calls beyond making the context are safe
     std::unordered_map<GLuint, TextureFormat> formats_;
     std::vector<std::uint8_t> readBack_;
+    SdlFramePacing pacing_;
 };
 
 }  // namespace

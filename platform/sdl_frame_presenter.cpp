@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/frame_widening.h"
+#include "platform/sdl_frame_pacing.h"
 #include "platform/sdl_game_window.h"
 #include "platform/sdl_window_fit.h"
 #include "platform/x11_error_trap.h"
@@ -26,6 +27,7 @@ public:
         width_ = width;
         height_ = height;
         if (!window_ || !createRenderer()) return false;
+        pacing_ = SdlFramePacing(window_);
         SDL_AddEventWatch(&SdlFramePresenter::WatchResets, this);
         watching_ = true;
         return true;
@@ -35,6 +37,7 @@ public:
         FitFullScreenWindow(window_);
         if (surfaceMode_) {
             presentToWindowSurface(pixels, pitch);
+            pacing_.afterPresent();
             return;
         }
         if (!texture_) return;
@@ -46,6 +49,7 @@ public:
         SDL_RenderClear(renderer_);
         SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
         SDL_RenderPresent(renderer_);
+        pacing_.afterPresent();
     }
 
     bool lost() override { return lost_ || (!texture_ && !surfaceMode_); }
@@ -136,6 +140,7 @@ private:
     SDL_Texture* texture_ = nullptr;
     FrameFormat format_ = FrameFormat::Xrgb8888;
     FrameWidener widener_;
+    SdlFramePacing pacing_;
     int width_ = 0;
     int height_ = 0;
     bool vsync_ = false;
