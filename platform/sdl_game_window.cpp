@@ -31,10 +31,10 @@ SDL_Window* CreateSdlWindow(const char* title, std::uint32_t flags, std::string&
         if (window && !error) return window;
         if (window) SDL_DestroyWindow(window);
         glFailure = error ? "X error " + *error : SDL_GetError();
+        // SDL would otherwise back the window's own surface with a GL renderer, making the window
+        // again for it and meeting the same errors.
+        if (error) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
-    // SDL would otherwise back the window's own surface with a GL renderer, making the window
-    // again for it and meeting the same errors.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     return CreatePlainSdlWindow(title, flags);
 }
 
