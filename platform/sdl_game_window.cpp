@@ -24,18 +24,19 @@ SDL_Window* CreatePlainSdlWindow(const char* title, std::uint32_t flags) {
 // makes a first GL context while it makes the window, so a driver the X server refuses shows up
 // here as an X error.
 SDL_Window* CreateSdlWindow(const char* title, std::uint32_t flags, std::string& glFailure) {
-    {
-        X11ErrorTrap trap;
-        SDL_Window* window = CreatePlainSdlWindow(title, flags | SDL_WINDOW_OPENGL);
-        const std::optional<std::string> error = window ? trap.firstError(window) : trap.firstErrorSoFar();
-        if (window && !error) return window;
-        if (window) SDL_DestroyWindow(window);
-        glFailure = error ? "X error " + *error : SDL_GetError();
-        // SDL would otherwise back the window's own surface with a GL renderer, making the window
-        // again for it and meeting the same errors.
-        if (error) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    }
-    return CreatePlainSdlWindow(title, flags);
+    X11ErrorTrap trap;
+    SDL_Window* window = CreatePlainSdlWindow(title, flags | SDL_WINDOW_OPENGL);
+    if (window && !trap.firstError(window)) return window;
+    const std::string sdlError = SDL_GetError();
+    if (window) SDL_DestroyWindow(window);
+    window = CreatePlainSdlWindow(title, flags);
+    // The errors of the GL attempt may reach Xlib only now.
+    const std::optional<std::string> error = window ? trap.firstError(window) : trap.firstErrorSoFar();
+    glFailure = error ? "X error " + *error : sdlError;
+    // SDL would otherwise back the window's own surface with a GL renderer, making the window
+    // again for it and meeting the same errors.
+    if (error) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return window;
 }
 
 SDL_Window* CreateFullScreenWindow(const char* title, std::string& glFailure) {

@@ -37,14 +37,20 @@ OWN_LINES = "brightmine: "
 
 @unittest.skipUnless(shutil.which("Xvfb") and IMPORT, "needs Xvfb and ImageMagick")
 class GlFallback(HostTestCase):
-    def run_game(self, **extra_env):
+    def run_game(self, gfx=ACCEL_WINDOWED, **extra_env):
         """(whether the accelerated backend drew, the colour at the screen's centre, the host's own
-        lines on standard error, its exit code)."""
+        lines on standard error, its exit code). gfx None leaves the default settings."""
         display = self.start_display(1024, 768)
         f = self.folder
         stop = os.path.join(f.root, "stop")
+        # A fresh archive and settings for every run of a test.
+        for used in (os.path.join(f.sources, "Brightmine.stg"), f.config):
+            shutil.rmtree(used, ignore_errors=True)
+        if os.path.exists(stop):
+            os.remove(stop)
         f.product({"Main.py": MAIN % {"stop": stop}})
-        f.write_reg({"Gfx": (3, ACCEL_WINDOWED)})
+        if gfx is not None:
+            f.write_reg({"Gfx": (3, gfx)})
         env = {k: v for k, v in f.env().items() if k not in ("LIBGL_ALWAYS_SOFTWARE", "BRIGHTMINE_ALLOW_SOFTWARE_GL")}
         env.update(DISPLAY=display, SDL_VIDEODRIVER="x11", **extra_env)
         # Mesa and SDL's X11 backend keep blocks the fast unwinder cannot trace; leaks are checked
@@ -73,11 +79,15 @@ class GlFallback(HostTestCase):
         self.assertEqual((lights, centre, own, code), ("True", (40, 200, 90), [], 0))
 
     def test_a_driver_that_cannot_make_a_context_falls_back_with_one_line(self):
-        # Software GL is allowed, so only the broken driver keeps the accelerated backend out.
-        lights, centre, own, code = self.run_game(LIBGL_DRIVERS_PATH="/nonexistent", BRIGHTMINE_ALLOW_SOFTWARE_GL="1")
-        self.assertEqual((lights, centre, code), ("False", (40, 200, 90), 0))
-        self.assertEqual(own, ["brightmine: OpenGL cannot be used (X error BadValue in X_GLXCreateContext); "
-                               "drawing without 3D acceleration"])
+        # Windowed, and the default settings (full screen, 3D and lights). Software GL is allowed, so
+        # only the broken driver keeps the accelerated backend out.
+        for gfx in (ACCEL_WINDOWED, None):
+            with self.subTest(gfx=gfx):
+                lights, centre, own, code = self.run_game(gfx, LIBGL_DRIVERS_PATH="/nonexistent",
+                                                          BRIGHTMINE_ALLOW_SOFTWARE_GL="1")
+                self.assertEqual((lights, centre, code), ("False", (40, 200, 90), 0))
+                self.assertEqual(own, ["brightmine: OpenGL cannot be used (X error BadValue in X_GLXCreateContext); "
+                                       "drawing without 3D acceleration"])
 
 
 if __name__ == "__main__":
