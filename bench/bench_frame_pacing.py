@@ -4,8 +4,11 @@ Xvfb with Mesa's software OpenGL (llvmpipe), which has no vertical blank, no win
 
 Measured in the same run, each over the same seconds:
   host paced:    brightmine windowed at 32 bits on the title screen, then in a game started with
-                 Space and paused with P; "blit" with the blit backend, "gl" with the OpenGL
-                 backend (BRIGHTMINE_ALLOW_SOFTWARE_GL=1, 3D and lights on)
+                 Space and paused with P; "blit" with the blit backend (SDL's GL renderer,
+                 whose present SDL holds to 60 Hz itself where the driver cannot wait), "gl" with
+                 the OpenGL backend (BRIGHTMINE_ALLOW_SOFTWARE_GL=1, 3D and lights on); "blit, no GL" with
+                 the blit backend where OpenGL cannot be loaded (LIBGL_DRIVERS_PATH=/nonexistent),
+                 which presents through the window's own surface, which never waits
   host unpaced:  the same with BRIGHTMINE_NO_FRAME_PACING=1, as the host drew before it paced its
                  frames
   pygame:        an 800 x 600 window drawing a background, 60 moving circles and a line of text
@@ -158,6 +161,8 @@ def host_figures(root, display, shim, backend, paced):
                BENCH_PRESENT_COUNTER=counter.path)
     if backend == "gl":
         env["BRIGHTMINE_ALLOW_SOFTWARE_GL"] = "1"
+    if backend == "blit, no GL":
+        env["LIBGL_DRIVERS_PATH"] = "/nonexistent"
     if not paced:
         env["BRIGHTMINE_NO_FRAME_PACING"] = "1"
     game = subprocess.Popen([os.path.join(folder.game, "brightmine")], env=env, stdout=subprocess.DEVNULL,
@@ -213,7 +218,7 @@ def main():
         xvfb, display = harness.start_xvfb(1280, 720)
         try:
             rows = []
-            for backend in ("blit", "gl"):
+            for backend in ("blit", "blit, no GL", "gl"):
                 for paced in (True, False):
                     figures = host_figures(root, display, shim, backend, paced)
                     for scene in ("title", "paused"):
@@ -224,9 +229,9 @@ def main():
             xvfb.terminate()
             xvfb.wait(timeout=10)
     print("Xvfb 1280 x 720, Mesa software OpenGL, %.0f s a figure" % SECONDS)
-    print("%-22s %-8s %8s %8s" % ("", "screen", "CPU %", "frames/s"))
+    print("%-28s %-8s %8s %8s" % ("", "screen", "CPU %", "frames/s"))
     for name, scene, cpu, fps in rows:
-        print("%-22s %-8s %8.1f %8.1f" % (name, scene, cpu, fps))
+        print("%-28s %-8s %8.1f %8.1f" % (name, scene, cpu, fps))
 
 
 if __name__ == "__main__":

@@ -1,11 +1,15 @@
 #include "platform/sdl_frame_presenter.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstring>
 
 #include "platform/frame_widening.h"
 #include "platform/sdl_frame_pacing.h"
 #include "platform/sdl_game_window.h"
 #include "platform/sdl_window_fit.h"
+#include "platform/software_rasteriser.h"
 #include "platform/x11_error_trap.h"
 
 namespace bm::platform {
@@ -99,11 +103,27 @@ private:
         SDL_Renderer* renderer = SDL_CreateRenderer(window_, -1, flags);
         // A renderer that cannot wait for the blank is still better than none.
         if (!renderer && vsync_) renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-        if (renderer && trap.firstError(window_)) {
+        const bool failed = renderer && trap.firstError(window_);
+        // A GL renderer on a rasteriser that runs on the processor is no graphics card: it would
+        // shade every pixel of the frame once more on the processor.
+        const bool software = renderer && !failed && DrawsOnSoftwareGl(renderer) && !SoftwareGlAllowed();
+        if (software) {
+            // SDL would back the window's own surface with that same renderer.
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        }
+        if (failed || software) {
             SDL_DestroyRenderer(renderer);
             renderer = nullptr;
         }
         return renderer;
+    }
+
+    // SDL's GL renderers leave their context current once made.
+    static bool DrawsOnSoftwareGl(SDL_Renderer* renderer) {
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+        const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        return name && IsSoftwareRasteriser(name);
     }
 
     // Judged by the window's format: the surface itself, which SDL clears when it makes it, is
