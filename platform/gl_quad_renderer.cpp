@@ -149,7 +149,11 @@ public:
         // A rasteriser on the processor is no 3D hardware: the blit backend is several times
         // faster there. Not worth a line: it is what every machine without a graphics card has.
         const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-        if (!renderer || (IsSoftwareRasteriser(renderer) && !SoftwareGlAllowed())) return false;
+        if (!renderer) return false;
+        if (IsSoftwareRasteriser(renderer)) {
+            NoteSoftwareGl(window_);
+            if (!SoftwareGlAllowed()) return false;
+        }
         if (!HasNeededLevel()) {
             ReportUnusable(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
                            " is below 2.1 with GLSL 1.20, framebuffer objects and buffer-range maps");

@@ -77,12 +77,12 @@ private:
     }
 
     bool createRenderer() {
-        // SDL would make a window whose OpenGL is broken again for its GL renderer, and meet the
-        // same X errors.
-        if (!GlWindowFailure(window_)) renderer_ = createAcceleratedRenderer();
+        if (glServesFrames()) renderer_ = createAcceleratedRenderer();
         // Without a graphics card a renderer would only copy the frame twice more in memory; the
         // window's own surface takes it in one pass instead.
         if (!renderer_ && windowSurfaceTakesFrames()) {
+            // Not through a renderer SDL would make behind it: the one just passed over.
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             surfaceMode_ = true;
             return true;
         }
@@ -97,23 +97,25 @@ private:
         return texture_ != nullptr;
     }
 
+    // SDL's accelerated renderers are GL ones on X and Wayland. Where the window's OpenGL is
+    // broken SDL would make the window again for one and meet the same X errors; on a rasteriser
+    // that runs on the processor one would shade every pixel of the frame once more there.
+    bool glServesFrames() const {
+        return !GlWindowFailure(window_) && (!HasSoftwareGl(window_) || SoftwareGlAllowed());
+    }
+
     SDL_Renderer* createAcceleratedRenderer() const {
         X11ErrorTrap trap;
         const Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync_ ? SDL_RENDERER_PRESENTVSYNC : 0);
         SDL_Renderer* renderer = SDL_CreateRenderer(window_, -1, flags);
         // A renderer that cannot wait for the blank is still better than none.
         if (!renderer && vsync_) renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-        const bool failed = renderer && trap.firstError(window_);
-        // A GL renderer on a rasteriser that runs on the processor is no graphics card: it would
-        // shade every pixel of the frame once more on the processor.
-        const bool software = renderer && !failed && DrawsOnSoftwareGl(renderer) && !SoftwareGlAllowed();
-        if (software) {
-            // SDL would back the window's own surface with that same renderer.
-            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        }
-        if (failed || software) {
+        if (!renderer) return nullptr;
+        const bool failed = trap.firstError(window_).has_value();
+        if (!failed && DrawsOnSoftwareGl(renderer)) NoteSoftwareGl(window_);
+        if (failed || !glServesFrames()) {
             SDL_DestroyRenderer(renderer);
-            renderer = nullptr;
+            return nullptr;
         }
         return renderer;
     }

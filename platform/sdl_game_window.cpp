@@ -58,12 +58,18 @@ bool DriverHasDesktopPointer() {
 }
 
 constexpr const char* kGlFailureKey = "bm-gl-failure";
+constexpr const char* kSoftwareGlKey = "bm-gl-software";
 
 }  // namespace
 
 const char* GlWindowFailure(SDL_Window* window) {
     return static_cast<const char*>(SDL_GetWindowData(window, kGlFailureKey));
 }
+
+// The window's own address serves as the mark: only whether it is set counts.
+void NoteSoftwareGl(SDL_Window* window) { SDL_SetWindowData(window, kSoftwareGlKey, window); }
+
+bool HasSoftwareGl(SDL_Window* window) { return SDL_GetWindowData(window, kSoftwareGlKey) != nullptr; }
 
 std::unique_ptr<SdlGameWindow> SdlGameWindow::Create(std::shared_ptr<SdlSubsystem> video, bool fullScreen,
                                                      const char* title) {

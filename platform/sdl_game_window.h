@@ -68,4 +68,9 @@ private:
 // the first context, say); null when it has it or the display has none.
 const char* GlWindowFailure(SDL_Window* window);
 
+// Whoever makes a GL context on the window first and finds a rasteriser that runs on the
+// processor notes it, so that nobody pays for making another one to find out again.
+void NoteSoftwareGl(SDL_Window* window);
+bool HasSoftwareGl(SDL_Window* window);
+
 }  // namespace bm::platform
