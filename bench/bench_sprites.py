@@ -9,7 +9,8 @@ at the same positions from a Python loop, so the per-call cost of each is part o
           1024 x 768, which pygame's window does not do), RectOutFast of the background and
           AnimOutFast of every sprite in the render callback; "blit" is the blit backend on the
           dummy driver, "gl" the OpenGL backend on an Xvfb display with Mesa's software
-          rasteriser (llvmpipe), so its figure is the CPU's rasterising, not a graphics card's
+          rasteriser (llvmpipe), asked for with BRIGHTMINE_ALLOW_SOFTWARE_GL=1 and unpaced
+          (BRIGHTMINE_NO_FRAME_PACING=1), so its figure is the CPU's rasterising, not a graphics card's
   pygame: display.set_mode at the depth; blit of the background and every sprite, then flip();
           the sprite as one shared keyed surface, one shared RLE-keyed surface, and one
           RLE-keyed surface per sprite
@@ -99,7 +100,8 @@ def host_fps(folder, count, depth, backend, display):
                    strings=folder.strings_bin())
     env = folder.env()
     if backend == "gl":
-        env.update(DISPLAY=display, SDL_VIDEODRIVER="x11", LIBGL_ALWAYS_SOFTWARE="1")
+        env.update(DISPLAY=display, SDL_VIDEODRIVER="x11", LIBGL_ALWAYS_SOFTWARE="1", BRIGHTMINE_ALLOW_SOFTWARE_GL="1",
+                   BRIGHTMINE_NO_FRAME_PACING="1")
     result = subprocess.run([os.path.join(folder.game, "brightmine")], env=env, capture_output=True, text=True,
                             encoding="latin-1", timeout=600)
     if result.returncode != 0:

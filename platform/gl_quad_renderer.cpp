@@ -5,12 +5,19 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/coordinate_mapping.h"
+#include "platform/sdl_frame_pacing.h"
+#include "platform/sdl_game_window.h"
 #include "platform/sdl_window_fit.h"
+#include "platform/software_rasteriser.h"
+#include "platform/x11_error_trap.h"
 
 namespace bm::platform {
 
@@ -120,24 +127,47 @@ class GlQuadRenderer final : public QuadRenderer {
 public:
     ~GlQuadRenderer() override {
         if (!context_) return;
+        // A context the driver half made may raise X errors on the way out too.
+        X11ErrorTrap trap;
         SDL_GL_MakeCurrent(window_, context_);
         if (levelChecked_) deleteObjects();
         SDL_GL_DeleteContext(context_);
+        trap.firstError(window_);
     }
 
     bool open(void* nativeWindow, bool vsync, int width, int height) override {
         window_ = static_cast<SDL_Window*>(nativeWindow);
-        if (!window_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_OPENGL) == 0) return false;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-        context_ = SDL_GL_CreateContext(window_);
-        if (!context_ || SDL_GL_MakeCurrent(window_, context_) != 0 || !HasNeededLevel()) return false;
+        if (!window_) return false;
+        if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_OPENGL) == 0) {
+            if (const char* failure = GlWindowFailure(window_)) ReportUnusable(failure);
+            return false;
+        }
+        if (const std::optional<std::string> failure = makeContext()) {
+            ReportUnusable(*failure);
+            return false;
+        }
+        // A rasteriser on the processor is no 3D hardware: the blit backend is several times
+        // faster there. Not worth a line: it is what every machine without a graphics card has.
+        const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        if (!renderer) return false;
+        if (IsSoftwareRasteriser(renderer)) {
+            NoteSoftwareGl(window_);
+            if (!SoftwareGlAllowed()) return false;
+        }
+        if (!HasNeededLevel()) {
+            ReportUnusable(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
+                           " is below 2.1 with GLSL 1.20, framebuffer objects and buffer-range maps");
+            return false;
+        }
         levelChecked_ = true;
         // No blank to wait for is no reason to give up accelerated drawing.
         if (vsync) SDL_GL_SetSwapInterval(1);
         width_ = width;
         height_ = height;
-        return createTarget() && createPrograms() && createBuffers() && setFixedState();
+        pacing_ = SdlFramePacing(window_);
+        if (createTarget() && createPrograms() && createBuffers() && setFixedState()) return true;
+        ReportUnusable("the drawing target, shaders or buffers could not be made");
+        return false;
     }
 
     std::vector<TextureFormat> textureFormats() override {
@@ -249,9 +279,30 @@ public:
                           drawableHeight - topLeft.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         SDL_GL_SwapWindow(window_);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        pacing_.afterPresent();
     }
 
 private:
+    static void ReportUnusable(const std::string& why) {
+        std::fprintf(stderr, "brightmine: OpenGL cannot be used (%s); drawing without 3D acceleration\n", why.c_str());
+    }
+
+    // Why no current context could be made; nothing when it is current. The X errors of a driver
+    // the server refuses are caught here instead of ending the process.
+    std::optional<std::string> makeContext() {
+        X11ErrorTrap trap;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+        context_ = SDL_GL_CreateContext(window_);
+        std::string failure;
+        if (!context_) failure = std::string("no context: ") + SDL_GetError();
+        else if (SDL_GL_MakeCurrent(window_, context_) != 0) failure = std::string("context not current: ") + SDL_GetError();
+        else if (!glGetString(GL_RENDERER)) failure = "the context answers nothing";
+        if (const std::optional<std::string> error = trap.firstError(window_)) return "X error " + *error;
+        if (failure.empty()) return std::nullopt;
+        return failure;
+    }
+
     void deleteObjects() {
         for (GLuint program : programs_)
             if (program) glDeleteProgram(program);
@@ -346,6 +397,7 @@ private:
     bool levelChecked_ = false;  // GL calls beyond making the context are safe
     std::unordered_map<GLuint, TextureFormat> formats_;
     std::vector<std::uint8_t> readBack_;
+    SdlFramePacing pacing_;
 };
 
 }  // namespace

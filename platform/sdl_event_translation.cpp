@@ -41,7 +41,7 @@ std::optional<WindowMessage> TranslateWindowEvent(const SDL_WindowEvent& event) 
 }
 
 std::optional<WindowMessage> TranslateKeyEvent(const SDL_KeyboardEvent& event) {
-    std::uint8_t virtualKey = ScancodeToVirtualKey(event.keysym.scancode);
+    std::uint8_t virtualKey = KeyVirtualKey(event.keysym.scancode, event.keysym.sym);
     if (virtualKey == 0) return std::nullopt;
     WindowMessage message{event.type == SDL_KEYDOWN ? MessageKind::KeyDown : MessageKind::KeyUp};
     message.key = virtualKey;

@@ -1,10 +1,16 @@
 #include "platform/sdl_frame_presenter.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 
+#include <cstring>
 
 #include "platform/frame_widening.h"
+#include "platform/sdl_frame_pacing.h"
+#include "platform/sdl_game_window.h"
 #include "platform/sdl_window_fit.h"
+#include "platform/software_rasteriser.h"
+#include "platform/x11_error_trap.h"
 
 namespace bm::platform {
 
@@ -25,6 +31,7 @@ public:
         width_ = width;
         height_ = height;
         if (!window_ || !createRenderer()) return false;
+        pacing_ = SdlFramePacing(window_);
         SDL_AddEventWatch(&SdlFramePresenter::WatchResets, this);
         watching_ = true;
         return true;
@@ -34,6 +41,7 @@ public:
         FitFullScreenWindow(window_);
         if (surfaceMode_) {
             presentToWindowSurface(pixels, pitch);
+            pacing_.afterPresent();
             return;
         }
         if (!texture_) return;
@@ -45,6 +53,7 @@ public:
         SDL_RenderClear(renderer_);
         SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
         SDL_RenderPresent(renderer_);
+        pacing_.afterPresent();
     }
 
     bool lost() override { return lost_ || (!texture_ && !surfaceMode_); }
@@ -68,13 +77,12 @@ private:
     }
 
     bool createRenderer() {
-        const Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync_ ? SDL_RENDERER_PRESENTVSYNC : 0);
-        renderer_ = SDL_CreateRenderer(window_, -1, flags);
-        // A renderer that cannot wait for the blank is still better than none.
-        if (!renderer_ && vsync_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        if (glServesFrames()) renderer_ = createAcceleratedRenderer();
         // Without a graphics card a renderer would only copy the frame twice more in memory; the
         // window's own surface takes it in one pass instead.
         if (!renderer_ && windowSurfaceTakesFrames()) {
+            // Not through a renderer SDL would make behind it: the one just passed over.
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             surfaceMode_ = true;
             return true;
         }
@@ -87,6 +95,37 @@ private:
         // Every frame is shown as 32-bit XRGB, widened here.
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width_, height_);
         return texture_ != nullptr;
+    }
+
+    // SDL's accelerated renderers are GL ones on X and Wayland. Where the window's OpenGL is
+    // broken SDL would make the window again for one and meet the same X errors; on a rasteriser
+    // that runs on the processor one would shade every pixel of the frame once more there.
+    bool glServesFrames() const {
+        return !GlWindowFailure(window_) && (!HasSoftwareGl(window_) || SoftwareGlAllowed());
+    }
+
+    SDL_Renderer* createAcceleratedRenderer() const {
+        X11ErrorTrap trap;
+        const Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync_ ? SDL_RENDERER_PRESENTVSYNC : 0);
+        SDL_Renderer* renderer = SDL_CreateRenderer(window_, -1, flags);
+        // A renderer that cannot wait for the blank is still better than none.
+        if (!renderer && vsync_) renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        if (!renderer) return nullptr;
+        const bool failed = trap.firstError(window_).has_value();
+        if (!failed && DrawsOnSoftwareGl(renderer)) NoteSoftwareGl(window_);
+        if (failed || !glServesFrames()) {
+            SDL_DestroyRenderer(renderer);
+            return nullptr;
+        }
+        return renderer;
+    }
+
+    // SDL's GL renderers leave their context current once made.
+    static bool DrawsOnSoftwareGl(SDL_Renderer* renderer) {
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+        const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        return name && IsSoftwareRasteriser(name);
     }
 
     // Judged by the window's format: the surface itself, which SDL clears when it makes it, is
@@ -123,6 +162,7 @@ private:
     SDL_Texture* texture_ = nullptr;
     FrameFormat format_ = FrameFormat::Xrgb8888;
     FrameWidener widener_;
+    SdlFramePacing pacing_;
     int width_ = 0;
     int height_ = 0;
     bool vsync_ = false;

@@ -9,27 +9,42 @@
 #include "platform/sdl_display_modes.h"
 #include "platform/sdl_event_translation.h"
 #include "platform/sdl_keyboard_layout.h"
+#include "platform/x11_error_trap.h"
 
 namespace bm::platform {
 
 namespace {
 
-// The accelerated backend needs an OpenGL-capable window; drivers without OpenGL (the headless
-// ones) still get a plain window for the blit backend.
-SDL_Window* CreateSdlWindow(const char* title, std::uint32_t flags) {
-    for (std::uint32_t extra : {std::uint32_t{SDL_WINDOW_OPENGL}, std::uint32_t{0}}) {
-        SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                              kClientWidth, kClientHeight, flags | extra);
-        if (window) return window;
-    }
-    return nullptr;
+SDL_Window* CreatePlainSdlWindow(const char* title, std::uint32_t flags) {
+    return SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kClientWidth, kClientHeight,
+                            flags);
 }
 
-SDL_Window* CreateFullScreenWindow(const char* title) {
+// The accelerated backend needs an OpenGL-capable window; drivers without OpenGL (the headless
+// ones) and displays whose OpenGL is broken still get a plain window for the blit backend. SDL
+// makes a first GL context while it makes the window, so a driver the X server refuses shows up
+// here as an X error.
+SDL_Window* CreateSdlWindow(const char* title, std::uint32_t flags, std::string& glFailure) {
+    X11ErrorTrap trap;
+    SDL_Window* window = CreatePlainSdlWindow(title, flags | SDL_WINDOW_OPENGL);
+    if (window && !trap.firstError(window)) return window;
+    const std::string sdlError = SDL_GetError();
+    if (window) SDL_DestroyWindow(window);
+    window = CreatePlainSdlWindow(title, flags);
+    // The errors of the GL attempt may reach Xlib only now.
+    const std::optional<std::string> error = window ? trap.firstError(window) : trap.firstErrorSoFar();
+    glFailure = error ? "X error " + *error : sdlError;
+    // SDL would otherwise back the window's own surface with a GL renderer, making the window
+    // again for it and meeting the same errors.
+    if (error) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return window;
+}
+
+SDL_Window* CreateFullScreenWindow(const char* title, std::string& glFailure) {
     std::optional<SDL_DisplayMode> mode = FindDisplayMode(kClientWidth, kClientHeight);
-    if (!mode) return CreateSdlWindow(title, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (!mode) return CreateSdlWindow(title, SDL_WINDOW_FULLSCREEN_DESKTOP, glFailure);
     // Hidden until the mode is chosen, so the display switches once, straight to this mode.
-    SDL_Window* window = CreateSdlWindow(title, SDL_WINDOW_FULLSCREEN | SDL_WINDOW_HIDDEN);
+    SDL_Window* window = CreateSdlWindow(title, SDL_WINDOW_FULLSCREEN | SDL_WINDOW_HIDDEN, glFailure);
     if (!window) return nullptr;
     SDL_SetWindowDisplayMode(window, &*mode);
     SDL_ShowWindow(window);
@@ -43,19 +58,36 @@ bool DriverHasDesktopPointer() {
     return driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
 }
 
+constexpr const char* kGlFailureKey = "bm-gl-failure";
+constexpr const char* kSoftwareGlKey = "bm-gl-software";
+
 }  // namespace
+
+const char* GlWindowFailure(SDL_Window* window) {
+    return static_cast<const char*>(SDL_GetWindowData(window, kGlFailureKey));
+}
+
+// The window's own address serves as the mark: only whether it is set counts.
+void NoteSoftwareGl(SDL_Window* window) { SDL_SetWindowData(window, kSoftwareGlKey, window); }
+
+bool HasSoftwareGl(SDL_Window* window) { return SDL_GetWindowData(window, kSoftwareGlKey) != nullptr; }
 
 std::unique_ptr<SdlGameWindow> SdlGameWindow::Create(std::shared_ptr<SdlSubsystem> video, bool fullScreen,
                                                      const char* title) {
     if (!video) return nullptr;
     // Not resizable, so window managers offer no sizing border and no maximize button.
-    SDL_Window* window = fullScreen ? CreateFullScreenWindow(title) : CreateSdlWindow(title, SDL_WINDOW_SHOWN);
+    std::string glFailure;
+    SDL_Window* window =
+        fullScreen ? CreateFullScreenWindow(title, glFailure) : CreateSdlWindow(title, SDL_WINDOW_SHOWN, glFailure);
     if (!window) return nullptr;
-    return std::unique_ptr<SdlGameWindow>(new SdlGameWindow(std::move(video), window));
+    // A driver without OpenGL (the headless ones) is no failure worth telling about.
+    if (!DriverHasDesktopPointer()) glFailure.clear();
+    return std::unique_ptr<SdlGameWindow>(new SdlGameWindow(std::move(video), window, std::move(glFailure)));
 }
 
-SdlGameWindow::SdlGameWindow(std::shared_ptr<SdlSubsystem> video, SDL_Window* window)
-    : video_(std::move(video)), window_(window), windowId_(SDL_GetWindowID(window)) {
+SdlGameWindow::SdlGameWindow(std::shared_ptr<SdlSubsystem> video, SDL_Window* window, std::string glFailure)
+    : video_(std::move(video)), window_(window), windowId_(SDL_GetWindowID(window)), glFailure_(std::move(glFailure)) {
+    if (!glFailure_.empty()) SDL_SetWindowData(window_, kGlFailureKey, glFailure_.data());
     SDL_ShowCursor(SDL_DISABLE);
     SDL_DisableScreenSaver();
     // Keys are read as virtual keys; text input would only bring up input-method windows.

@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/coordinate_mapping.h"
 #include "platform/sdl_subsystem.h"
@@ -43,7 +44,7 @@ public:
     void* nativeHandle() override { return window_; }
 
 private:
-    SdlGameWindow(std::shared_ptr<SdlSubsystem> video, SDL_Window* window);
+    SdlGameWindow(std::shared_ptr<SdlSubsystem> video, SDL_Window* window, std::string glFailure);
     // Keeps the mapping up to date with the window's size and queues the messages the event means.
     void take(const SDL_Event& event);
     // An SDL renderer with a logical size rescales mouse events itself before they are queued.
@@ -60,6 +61,16 @@ private:
     // a pair that one event makes.
     std::deque<WindowMessage> pending_;
     bool captured_ = false;
+    std::string glFailure_;
 };
+
+// Why a game window has no OpenGL although its display offers OpenGL (an X error while SDL made
+// the first context, say); null when it has it or the display has none.
+const char* GlWindowFailure(SDL_Window* window);
+
+// Whoever makes a GL context on the window first and finds a rasteriser that runs on the
+// processor notes it, so that nobody pays for making another one to find out again.
+void NoteSoftwareGl(SDL_Window* window);
+bool HasSoftwareGl(SDL_Window* window);
 
 }  // namespace bm::platform

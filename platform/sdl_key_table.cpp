@@ -92,6 +92,20 @@ constexpr std::array<std::uint8_t, SDL_NUM_SCANCODES> BuildTable() {
 
 constexpr std::array<std::uint8_t, SDL_NUM_SCANCODES> kVirtualKeyOfScancode = BuildTable();
 
+struct CharacterKey {
+    char character;
+    std::uint8_t virtualKey;
+};
+
+// The punctuation keys of a US keyboard by what they type unshifted.
+constexpr CharacterKey kUsPunctuation[] = {
+    {';', VK_OEM_1},      {'=', VK_OEM_PLUS},    {',', VK_OEM_COMMA}, {'-', VK_OEM_MINUS},
+    {'.', VK_OEM_PERIOD}, {'/', VK_OEM_2},       {'`', VK_OEM_3},     {'[', VK_OEM_4},
+    {'\\', VK_OEM_5},     {']', VK_OEM_6},       {'\'', VK_OEM_7},
+};
+
+bool IsLetterKey(std::uint8_t virtualKey) { return virtualKey >= 'A' && virtualKey <= 'Z'; }
+
 }  // namespace
 
 std::uint8_t ScancodeToVirtualKey(int sdlScancode) {
@@ -103,6 +117,22 @@ int VirtualKeyToScancode(std::uint8_t virtualKey) {
     if (virtualKey == 0) return SDL_SCANCODE_UNKNOWN;
     for (std::size_t scancode = 0; scancode < kVirtualKeyOfScancode.size(); ++scancode)
         if (kVirtualKeyOfScancode[scancode] == virtualKey) return static_cast<int>(scancode);
+    return SDL_SCANCODE_UNKNOWN;
+}
+
+std::uint8_t KeyVirtualKey(int sdlScancode, std::int32_t sdlKeycode) {
+    if (sdlKeycode >= SDLK_a && sdlKeycode <= SDLK_z) return static_cast<std::uint8_t>('A' + (sdlKeycode - SDLK_a));
+    const std::uint8_t byPosition = ScancodeToVirtualKey(sdlScancode);
+    if (!IsLetterKey(byPosition)) return byPosition;
+    for (const CharacterKey& key : kUsPunctuation)
+        if (sdlKeycode == key.character) return key.virtualKey;
+    return byPosition;
+}
+
+int LayoutScancode(std::uint8_t virtualKey, const std::function<std::int32_t(int)>& keycodeAt) {
+    if (virtualKey == 0) return SDL_SCANCODE_UNKNOWN;
+    for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode)
+        if (KeyVirtualKey(scancode, keycodeAt(scancode)) == virtualKey) return scancode;
     return SDL_SCANCODE_UNKNOWN;
 }
 

@@ -105,7 +105,10 @@ std::optional<std::uint8_t> KeysymToLatin1(unsigned long keysym) {
 }
 
 std::optional<std::uint8_t> LayoutCharacter(SDL_Window* window, std::uint8_t virtualKey, bool shift, bool altGr) {
-    const int scancode = VirtualKeyToScancode(virtualKey);
+    // The key whose messages carry this code: for letters, where the layout puts the letter.
+    const int scancode = LayoutScancode(virtualKey, [](int at) {
+        return static_cast<std::int32_t>(SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(at)));
+    });
     if (scancode == SDL_SCANCODE_UNKNOWN) return std::nullopt;
     Display* display = X11DisplayOf(window);
     const std::optional<KeyCode> keycode = XKeycodeOf(scancode);

@@ -77,7 +77,7 @@ class GlFrames(HostTestCase):
         frames = os.path.join(f.root, "frames-" + name)
         os.makedirs(frames)
         env = dict(f.env(), DISPLAY=self.display, SDL_VIDEODRIVER="x11", LIBGL_ALWAYS_SOFTWARE="1",
-                   BRIGHTMINE_FRAME_DUMP=frames)
+                   BRIGHTMINE_ALLOW_SOFTWARE_GL="1", BRIGHTMINE_FRAME_DUMP=frames)
         # Mesa and SDL's X11 backend keep blocks the fast unwinder cannot trace; leaks are checked
         # by the headless runs.
         env["ASAN_OPTIONS"] = ":".join(filter(None, (env.get("ASAN_OPTIONS"), "detect_leaks=0")))

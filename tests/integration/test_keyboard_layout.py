@@ -1,5 +1,7 @@
-"""Characters of keys in the keyboard layout an X display uses: the same keys type US
-characters under the US layout and German ones, umlauts and sharp s included, under the German."""
+"""Keys in the keyboard layout an X display uses. Letter keys carry the virtual-key code of the
+letter the layout puts on them (the German Z, where US keyboards have Y, is VK_Z), every other
+key its US position's code; and a virtual key types what the layout puts on its key: US
+characters under the US layout, German ones, umlauts and sharp s included, under the German."""
 import os
 import select
 import shutil
@@ -9,8 +11,8 @@ import unittest
 
 from harness import HostTestCase
 
-# Keys by position: the US Z and Y, semicolon, apostrophe, left bracket, minus, and the grave
-# key, which is a dead circumflex on the German layout.
+# VK_Z and VK_Y (keys by their letters), then keys by position: the US semicolon, apostrophe,
+# left bracket, minus, and the grave key, which is a dead circumflex on the German layout.
 KEYS = [0x5A, 0x59, 0xBA, 0xDE, 0xDB, 0xBD, 0xC0]
 MAIN = "import App\nprint([App.VKeyToChar(k) for k in %r])\n" % KEYS
 
@@ -31,6 +33,11 @@ def key(vk, down):
     sys.stdout.flush()
 App.Run(lambda ms: None, lambda: None, None, key)
 """
+
+# The same, printing the virtual-key code of every key pressed.
+CODES_MAIN = TYPING_MAIN.replace("print(App.VKeyToChar(vk))", "print(vk)")
+
+VK_LEFT, VK_OEM_1, VK_OEM_COMMA, VK_OEM_2 = 0x25, 0xBA, 0xBC, 0xBF
 
 
 @unittest.skipUnless(shutil.which("Xvfb") and shutil.which("setxkbmap"), "needs Xvfb and setxkbmap")
@@ -90,11 +97,37 @@ class KeyboardLayout(HostTestCase):
                                                     "ISO_Level3_Shift+q", "ISO_Level3_Shift+e"]),
                          ["246", "214", "34", "223", "64", "None"])
 
-    def test_us_and_german_layouts(self):
+    @unittest.skipUnless(shutil.which("xdotool"), "needs xdotool")
+    def test_letter_keys_carry_the_layouts_letter_and_other_keys_their_position(self):
+        display = self.start_display(800, 600)
+        self.folder.product({"Main.py": CODES_MAIN})
+        # xdotool presses the key that types the named character in the layout in use.
+        cases = {
+            "us": (["z", "y", "a", "semicolon", "comma", "1", "Left"],
+                   [ord("Z"), ord("Y"), ord("A"), VK_OEM_1, VK_OEM_COMMA, ord("1"), VK_LEFT]),
+            # The German Z and Y are swapped against US keyboards; o umlaut and minus stay at the
+            # US semicolon's and slash's positions, the digits at theirs.
+            "de": (["z", "y", "odiaeresis", "minus", "1", "Left"],
+                   [ord("Z"), ord("Y"), VK_OEM_1, VK_OEM_2, ord("1"), VK_LEFT]),
+            # AZERTY: A and Q, Z and W swapped, M where US keyboards have the semicolon; the comma,
+            # where they have M, is the comma key; the ampersand is on the key of the digit 1.
+            "fr": (["a", "q", "z", "w", "m", "comma", "ampersand", "Left"],
+                   [ord("A"), ord("Q"), ord("Z"), ord("W"), ord("M"), VK_OEM_COMMA, ord("1"), VK_LEFT]),
+        }
+        for layout, (keys, codes) in cases.items():
+            with self.subTest(layout=layout):
+                self.assertEqual(self.typed(display, layout, keys), [str(code) for code in codes])
+
+    def test_us_german_and_french_layouts(self):
         display = self.start_display(800, 600)
         self.folder.product({"Main.py": MAIN})
         self.assertEqual(self.characters(display, "us"), "[122, 121, 59, 39, 91, 45, 96]")
-        self.assertEqual(self.characters(display, "de"), "[121, 122, 246, 228, 252, 223, None]")
+        # VK_Z and VK_Y are the keys labelled Z and Y, wherever the layout puts them.
+        self.assertEqual(self.characters(display, "de"), "[122, 121, 246, 228, 252, 223, None]")
+        # The French semicolon key types M and carries VK_M, so no key carries VK_OEM_1; the
+        # apostrophe key types u grave, the left bracket a dead circumflex, minus a closing
+        # parenthesis, the grave key a superscript two.
+        self.assertEqual(self.characters(display, "fr"), "[122, 121, None, 249, None, 41, 178]")
 
 
 if __name__ == "__main__":

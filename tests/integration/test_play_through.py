@@ -59,7 +59,9 @@ class PlayThrough(HostTestCase):
         shutil.copy2(os.path.join(BIN_DIR, "Brightmine.stg"), f.game)
         frames = os.path.join(f.root, "frames")
         os.makedirs(frames)
-        env = dict(f.env(), DISPLAY=self.display, SDL_VIDEODRIVER="x11", BRIGHTMINE_FRAME_DUMP=frames)
+        # With the default settings' 3D and lights, on Mesa's rasteriser here.
+        env = dict(f.env(), DISPLAY=self.display, SDL_VIDEODRIVER="x11", BRIGHTMINE_FRAME_DUMP=frames,
+                   BRIGHTMINE_ALLOW_SOFTWARE_GL="1")
         # Under the sanitizers: SDL's X11 backend leaves libdbus blocks that the fast unwinder cannot
         # trace (so no suppression can name them). Leaks are checked by the headless runs instead.
         env["ASAN_OPTIONS"] = ":".join(filter(None, (env.get("ASAN_OPTIONS"), "detect_leaks=0")))

@@ -75,7 +75,9 @@ class FullScreenPresentation(HostTestCase):
         f = self.folder
         stop = os.path.join(f.root, "stop")
         f.product({"Main.py": PATTERN % {"stop": stop}})
-        env = dict(f.env(), DISPLAY=display, SDL_VIDEODRIVER="x11", BRIGHTMINE_FRAME_DUMP=frames)
+        # The default settings ask for 3D: the accelerated backend presents, on Mesa's rasteriser here.
+        env = dict(f.env(), DISPLAY=display, SDL_VIDEODRIVER="x11", BRIGHTMINE_FRAME_DUMP=frames,
+                   BRIGHTMINE_ALLOW_SOFTWARE_GL="1")
         env["ASAN_OPTIONS"] = ":".join(filter(None, (env.get("ASAN_OPTIONS"), "detect_leaks=0")))
         game = subprocess.Popen([os.path.join(f.game, "brightmine")], env=env, stdout=subprocess.PIPE,
                                 stderr=subprocess.PIPE, text=True)

@@ -87,6 +87,16 @@ TEST(SdlEventTranslation, KeyDownCarriesTheVirtualKey) {
     EXPECT_EQ(Translate(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RSHIFT)), KeyMessage(MessageKind::KeyDown, VK_SHIFT));
 }
 
+TEST(SdlEventTranslation, LetterKeysCarryTheLetterOfTheLayout) {
+    // A German layout: Z where US keyboards have Y, o umlaut where they have the semicolon.
+    SDL_Event z = KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_Y);
+    z.key.keysym.sym = SDLK_z;
+    EXPECT_EQ(Translate(z), KeyMessage(MessageKind::KeyDown, 'Z'));
+    SDL_Event umlaut = KeyEvent(SDL_KEYUP, SDL_SCANCODE_SEMICOLON);
+    umlaut.key.keysym.sym = 0xF6;
+    EXPECT_EQ(Translate(umlaut), KeyMessage(MessageKind::KeyUp, VK_OEM_1));
+}
+
 TEST(SdlEventTranslation, AutoRepeatIsAKeyDownOfAKeyAlreadyDown) {
     EXPECT_EQ(Translate(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_A, true)), KeyMessage(MessageKind::KeyDown, 'A', true));
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 
 #include "platform/virtual_keys.h"
 
@@ -76,6 +77,107 @@ TEST(ScancodeTable, OnlyTheModifierPairsShareACode) {
         bool shared = code == VK_SHIFT || code == VK_CONTROL || code == VK_MENU || code == VK_RETURN || code == VK_OEM_5;
         EXPECT_EQ(keys, shared ? 2 : 1) << "code " << int{code};
     }
+}
+
+// Keyboard layouts as SDL describes them: the unshifted keycode of each scancode. Keys not
+// listed type what they type on a US keyboard (SDL's own default map).
+using LayoutChanges = std::map<SDL_Scancode, std::int32_t>;
+
+std::int32_t UsKeycode(int scancode) {
+    if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) return SDLK_a + (scancode - SDL_SCANCODE_A);
+    const std::map<int, std::int32_t> punctuation = {
+        {SDL_SCANCODE_SEMICOLON, ';'}, {SDL_SCANCODE_COMMA, ','}, {SDL_SCANCODE_PERIOD, '.'},
+        {SDL_SCANCODE_SLASH, '/'},     {SDL_SCANCODE_MINUS, '-'}, {SDL_SCANCODE_1, '1'},
+    };
+    const auto found = punctuation.find(scancode);
+    return found != punctuation.end() ? found->second : SDL_SCANCODE_TO_KEYCODE(scancode);
+}
+
+std::function<std::int32_t(int)> Layout(const LayoutChanges& changes) {
+    return [changes](int scancode) {
+        const auto found = changes.find(static_cast<SDL_Scancode>(scancode));
+        return found != changes.end() ? found->second : UsKeycode(scancode);
+    };
+}
+
+const LayoutChanges kGerman = {{SDL_SCANCODE_Y, 'z'}, {SDL_SCANCODE_Z, 'y'}, {SDL_SCANCODE_SEMICOLON, 0xF6},
+                               {SDL_SCANCODE_SLASH, '-'}, {SDL_SCANCODE_MINUS, 0xDF}};
+const LayoutChanges kFrench = {{SDL_SCANCODE_Q, 'a'},  {SDL_SCANCODE_A, 'q'},         {SDL_SCANCODE_W, 'z'},
+                               {SDL_SCANCODE_Z, 'w'},  {SDL_SCANCODE_M, ','},         {SDL_SCANCODE_SEMICOLON, 'm'},
+                               {SDL_SCANCODE_COMMA, ';'}, {SDL_SCANCODE_1, '&'}};
+// Letters outside A to Z: Cyrillic on every letter key.
+const LayoutChanges kRussian = {{SDL_SCANCODE_Q, 0x439}, {SDL_SCANCODE_Z, 0x44F}, {SDL_SCANCODE_A, 0x444}};
+
+struct LayoutKey {
+    const char* layout;
+    const LayoutChanges* changes;
+    SDL_Scancode scancode;
+    std::uint8_t virtualKey;
+};
+
+const LayoutKey kLayoutKeys[] = {
+    {"us", nullptr, SDL_SCANCODE_Z, 'Z'},
+    {"us", nullptr, SDL_SCANCODE_SEMICOLON, VK_OEM_1},
+    // The German Z is where US keyboards have Y; its umlauts, sharp s and digits go by position.
+    {"de", &kGerman, SDL_SCANCODE_Y, 'Z'},
+    {"de", &kGerman, SDL_SCANCODE_Z, 'Y'},
+    {"de", &kGerman, SDL_SCANCODE_SEMICOLON, VK_OEM_1},
+    {"de", &kGerman, SDL_SCANCODE_MINUS, VK_OEM_MINUS},
+    {"de", &kGerman, SDL_SCANCODE_SLASH, VK_OEM_2},
+    {"de", &kGerman, SDL_SCANCODE_1, '1'},
+    // AZERTY: A, Q, Z, W swapped, M right of L, the comma where US keyboards have M.
+    {"fr", &kFrench, SDL_SCANCODE_Q, 'A'},
+    {"fr", &kFrench, SDL_SCANCODE_A, 'Q'},
+    {"fr", &kFrench, SDL_SCANCODE_W, 'Z'},
+    {"fr", &kFrench, SDL_SCANCODE_Z, 'W'},
+    {"fr", &kFrench, SDL_SCANCODE_SEMICOLON, 'M'},
+    {"fr", &kFrench, SDL_SCANCODE_M, VK_OEM_COMMA},
+    {"fr", &kFrench, SDL_SCANCODE_COMMA, VK_OEM_COMMA},
+    {"fr", &kFrench, SDL_SCANCODE_1, '1'},
+    {"fr", &kFrench, SDL_SCANCODE_LEFT, VK_LEFT},
+    {"fr", &kFrench, SDL_SCANCODE_KP_1, VK_NUMPAD0 + 1},
+    // Without Latin letters every key goes by position, as Windows gives it.
+    {"ru", &kRussian, SDL_SCANCODE_Q, 'Q'},
+    {"ru", &kRussian, SDL_SCANCODE_Z, 'Z'},
+};
+
+TEST(LayoutKeys, LettersByTheLayoutOtherKeysByPosition) {
+    for (const LayoutKey& key : kLayoutKeys) {
+        const auto keycodeAt = Layout(key.changes ? *key.changes : LayoutChanges{});
+        EXPECT_EQ(KeyVirtualKey(key.scancode, keycodeAt(key.scancode)), key.virtualKey)
+            << key.layout << " " << SDL_GetScancodeName(key.scancode);
+    }
+}
+
+TEST(LayoutKeys, AnUnknownKeycodeGoesByPosition) {
+    EXPECT_EQ(KeyVirtualKey(SDL_SCANCODE_Y, SDLK_UNKNOWN), 'Y');
+    EXPECT_EQ(KeyVirtualKey(SDL_SCANCODE_UP, SDLK_UNKNOWN), VK_UP);
+    EXPECT_EQ(KeyVirtualKey(SDL_SCANCODE_MUTE, SDLK_UNKNOWN), 0);
+}
+
+TEST(LayoutKeys, EveryLetterComesFromOneKeyOnEachLayout) {
+    for (const LayoutChanges* changes : {&kGerman, &kFrench, &kRussian}) {
+        const auto keycodeAt = Layout(*changes);
+        std::map<std::uint8_t, int> keysOfLetter;
+        for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode) {
+            const std::uint8_t code = KeyVirtualKey(scancode, keycodeAt(scancode));
+            if (code >= 'A' && code <= 'Z') ++keysOfLetter[code];
+        }
+        EXPECT_EQ(keysOfLetter.size(), 26u);
+        for (auto [letter, keys] : keysOfLetter) EXPECT_EQ(keys, 1) << letter;
+    }
+}
+
+TEST(LayoutKeys, TheKeyOfAVirtualKeyIsTheOneWhoseMessagesCarryIt) {
+    for (const LayoutKey& key : kLayoutKeys) {
+        // The French comma code comes from two keys; the first in scancode order is the one found.
+        if (key.changes == &kFrench && key.scancode == SDL_SCANCODE_COMMA) continue;
+        const auto keycodeAt = Layout(key.changes ? *key.changes : LayoutChanges{});
+        EXPECT_EQ(LayoutScancode(key.virtualKey, keycodeAt), key.scancode)
+            << key.layout << " " << SDL_GetScancodeName(key.scancode);
+    }
+    EXPECT_EQ(LayoutScancode(0, Layout({})), SDL_SCANCODE_UNKNOWN);
+    EXPECT_EQ(LayoutScancode(VK_OEM_1, Layout(kFrench)), SDL_SCANCODE_UNKNOWN);  // its key is the French M
 }
 
 }  // namespace
