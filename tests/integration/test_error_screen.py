@@ -169,7 +169,8 @@ class ErrorScreen(HostTestCase):
         # Full screen with 3D and lights, on Mesa's software OpenGL asked for explicitly.
         self.folder.write_reg({"Gfx": (3, bytes([32, 0x07]))})
         self.folder_game(0, "import DDraw\nprint(DDraw.LightIsPresent(), flush=True)\n" + DEEP % 2)
-        game = self.start(DISPLAY=display, SDL_VIDEODRIVER="x11", LIBGL_ALWAYS_SOFTWARE="1", ASAN_OPTIONS=":".join(
+        game = self.start(DISPLAY=display, SDL_VIDEODRIVER="x11", LIBGL_ALWAYS_SOFTWARE="1",
+                           BRIGHTMINE_ALLOW_SOFTWARE_GL="1", ASAN_OPTIONS=":".join(
             filter(None, (os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"))))
         self.assertEqual(game.stdout.readline(), "True\n", "the accelerated backend did not open")
         lines, number = self.newest_frame_showing(lambda lines: "ValueError: the pebbles ran out" in lines)
