@@ -12,9 +12,13 @@ constexpr float kLevelUnit = 1.0f / 128.0f;
 
 SoundVolume Bounded(SoundVolume level) { return std::clamp(level, 0, kSoundVolumeMax); }
 
-// 1000 x ln(ratio), to the nearest integer and ties to even (the default rounding mode).
+// 1000 x ln(ratio), to the nearest integer and ties to even, whatever rounding mode the
+// thread runs in.
 std::int32_t Hundredths(float ratio) {
-    return static_cast<std::int32_t>(std::nearbyint(1000.0 * std::log(static_cast<double>(ratio))));
+    const double value = 1000.0 * std::log(static_cast<double>(ratio));
+    double nearest = std::floor(value + 0.5);
+    if (nearest - value == 0.5 && std::fmod(nearest, 2.0) != 0.0) nearest -= 1.0;
+    return static_cast<std::int32_t>(nearest);
 }
 
 float GainOf(std::int32_t attenuation) {
