@@ -90,6 +90,9 @@ public:
     }
 
     bool play(std::span<const Name> sources) override {
+        // Rewound first: a source started again while playing would otherwise glide from its old
+        // gains to the new ones over the first update instead of starting at them.
+        alSourceRewindv(static_cast<ALsizei>(sources.size()), sources.data());
         alSourcePlayv(static_cast<ALsizei>(sources.size()), sources.data());
         return alGetError() == AL_NO_ERROR;
     }

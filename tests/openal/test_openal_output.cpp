@@ -129,7 +129,8 @@ TEST_F(OpenAlCaptureTest, PlayingASlotAgainRestartsItFromTheBeginning) {
     std::this_thread::sleep_for(200ms);
     EXPECT_FALSE(driver.play(engine.driverState(), sample, &slot, 1, 128, 128, ReUseNone));  // still playing
     clock += 200;
-    EXPECT_TRUE(driver.play(engine.driverState(), sample, &slot, 1, 128, 128, ReUseVol + 10));
+    // Taken over with new levels: the gains change as it starts again.
+    EXPECT_TRUE(driver.play(engine.driverState(), sample, &slot, 1, 64, 128, ReUseVol + 10));
     std::this_thread::sleep_for(700ms);
     driver.freeSample(engine.driverState(), sample, &slot, 1);
     const bm::test::StereoCapture capture = finish();
@@ -143,7 +144,7 @@ TEST_F(OpenAlCaptureTest, PlayingASlotAgainRestartsItFromTheBeginning) {
     }
     ASSERT_LT(restart, first + mono.size());
     EXPECT_GT(restart - first, kRate / 10);
-    expectSound(capture, restart, mono, 1, 1.0f, 1.0f);
+    expectSound(capture, restart, mono, 1, GainOfHundredths(-693), 1.0f);
 }
 
 // A stereo stream source over fixed frames that ends when they run out.
