@@ -16,7 +16,7 @@ using platform::OpenAlOutput;
 
 constexpr std::chrono::milliseconds kRefillInterval{20};
 
-PcmFormat FormatOf(std::uint16_t channels, std::uint32_t rate) {
+PcmFormat PcmFormatAt(std::uint16_t channels, std::uint32_t rate) {
     const auto blockAlign = static_cast<std::uint16_t>(channels * 2);
     return {channels, rate, rate * blockAlign, blockAlign, 16};
 }
@@ -28,8 +28,8 @@ bool Open(DriverState& state, void*, std::uint32_t rate) {
     driver.lock = std::make_unique<std::mutex>();
     driver.head = nullptr;
     driver.tail = nullptr;
-    driver.mono = FormatOf(1, rate);
-    driver.stereo = FormatOf(2, rate);
+    driver.mono = PcmFormatAt(1, rate);
+    driver.stereo = PcmFormatAt(2, rate);
     if (!state.environment.openAlOutputs) return false;
     driver.output = state.environment.openAlOutputs();
     return driver.output && driver.output->open(rate);
@@ -58,12 +58,12 @@ void FreeSample(DriverState& state, SampleRecord& sample, VoiceSlot* slots, std:
 }
 
 // The sample's one copy: a buffer for each channel, filled in one call of `fill`.
-bool MakeChannelBuffers(OpenAlOutput& output, SampleRecord& sample, bool stereo, std::uint32_t bytes,
+bool MakeChannelBuffers(OpenAlOutput& output, const PcmFormat& format, SampleRecord& sample, std::uint32_t bytes,
                         SampleFill fill, void* user) {
-    const std::uint32_t channels = stereo ? 2 : 1;
-    const std::uint32_t frames = bytes / (2 * channels);
+    const std::uint32_t channels = format.channels;
+    const std::uint32_t frames = bytes / format.blockAlign;
     if (frames == 0) return false;
-    std::vector<std::uint8_t> pcm(frames * 2 * channels);
+    std::vector<std::uint8_t> pcm(frames * format.blockAlign);
     fill(pcm.data(), 0, static_cast<std::uint32_t>(pcm.size()), user);
     std::vector<std::int16_t> samples(frames);
     for (std::uint32_t channel = 0; channel < channels; ++channel) {
@@ -85,10 +85,12 @@ bool MakeSlotSources(OpenAlOutput& output, const SampleRecord& sample, VoiceSlot
 
 bool CreateSample(DriverState& state, SampleRecord& sample, VoiceSlot* slots, std::uint32_t slotCount, bool stereo,
                   std::uint32_t bytes, SampleFill fill, void* user) {
-    OpenAlOutput& output = *state.directSound.output;
+    DirectSoundState& driver = state.directSound;
+    OpenAlOutput& output = *driver.output;
     const std::uint32_t now = state.frameClock();
     sample.flags = stereo ? kSampleFlagStereo : 0;
-    bool made = slotCount > 0 && MakeChannelBuffers(output, sample, stereo, bytes, fill, user);
+    bool made =
+        slotCount > 0 && MakeChannelBuffers(output, stereo ? driver.stereo : driver.mono, sample, bytes, fill, user);
     for (VoiceSlot* slot = slots; made && slot != slots + slotCount; ++slot) {
         slot->startTime = now;
         slot->cachedVolume = 0;

@@ -17,8 +17,10 @@ using platform::OpenAlOutput;
 
 constexpr std::int32_t kNotPlaying = -1;
 
-std::uint32_t ChannelsOf(const StreamRecord& stream) { return stream.header.isStereo() ? 2 : 1; }
-std::uint32_t FrameBytesOf(const StreamRecord& stream) { return 2 * ChannelsOf(stream); }
+// The layout of the stream's ring: the driver's mono or stereo format.
+const PcmFormat& FormatOf(const DirectSoundState& state, const StreamRecord& stream) {
+    return stream.header.isStereo() ? state.stereo : state.mono;
+}
 
 void AdvanceWrite(StreamRecord& stream, std::uint32_t bytes) {
     const auto position = static_cast<std::uint32_t>(stream.buffered.writePosition);
@@ -48,9 +50,10 @@ std::uint32_t PieceBuffer(const StreamRecord& stream, std::uint32_t piece, std::
 }
 
 // Copies a piece of the ring into its buffers and queues it behind the others on both sources.
-void QueuePiece(OpenAlOutput& output, StreamRecord& stream, std::uint32_t piece) {
-    const std::uint32_t channels = ChannelsOf(stream);
-    const std::uint32_t frames = kStreamRingPieceBytes / FrameBytesOf(stream);
+void QueuePiece(DirectSoundState& state, StreamRecord& stream, std::uint32_t piece) {
+    OpenAlOutput& output = *state.output;
+    const std::uint32_t channels = FormatOf(state, stream).channels;
+    const std::uint32_t frames = kStreamRingPieceBytes / FormatOf(state, stream).blockAlign;
     std::array<std::int16_t, kStreamRingPieceBytes / 2> samples;
     const std::uint8_t* bytes = stream.header.data + piece * kStreamRingPieceBytes;
     for (std::uint32_t channel = 0; channel < channels; ++channel) {
@@ -64,14 +67,15 @@ void QueuePiece(OpenAlOutput& output, StreamRecord& stream, std::uint32_t piece)
 }
 
 // Takes the played pieces off both queues and queues them again with what the ring now holds.
-void RequeuePlayed(OpenAlOutput& output, StreamRecord& stream, std::uint32_t played) {
+void RequeuePlayed(DirectSoundState& state, StreamRecord& stream, std::uint32_t played) {
+    OpenAlOutput& output = *state.output;
     BufferedStream& fields = stream.buffered;
     std::array<std::uint32_t, kStreamRingPieces> taken{};
     for (std::uint32_t side = 0; side < 2; ++side) {
         output.unqueueBuffers(fields.sources[side], std::span(taken.data(), played));
     }
     for (std::uint32_t i = 0; i < played; ++i) {
-        QueuePiece(output, stream, (fields.firstQueuedPiece + i) % kStreamRingPieces);
+        QueuePiece(state, stream, (fields.firstQueuedPiece + i) % kStreamRingPieces);
     }
     fields.firstQueuedPiece = (fields.firstQueuedPiece + played) % kStreamRingPieces;
 }
@@ -100,7 +104,7 @@ void ServiceStream(DirectSoundState& state, StreamRecord& stream) {
         // The whole queue has been played, to the end of the ring ahead of the front piece.
         span = kStreamRingBytes - PlayedSpan(write, queueStart);
     } else {
-        const std::uint32_t play = queueStart + output.queueOffset(fields.sources[0]) * FrameBytesOf(stream);
+        const std::uint32_t play = queueStart + output.queueOffset(fields.sources[0]) * FormatOf(state, stream).blockAlign;
         span = PlayedSpan(play % kStreamRingBytes, write);
     }
     RefillSpan(stream, span);
@@ -110,7 +114,7 @@ void ServiceStream(DirectSoundState& state, StreamRecord& stream) {
         Unlink(state, stream);
         return;
     }
-    RequeuePlayed(output, stream, played);
+    RequeuePlayed(state, stream, played);
     if (starved) output.play(fields.sources);
 }
 
@@ -153,7 +157,7 @@ bool CreateBufferedStream(DirectSoundState& state, StreamRecord& stream, bool st
     stream.header.data = AllocateSoundBytes(kStreamRingBytes);
     bool made = stream.header.data && MakeSidePair(output, fields.sources);
     for (auto& piece : fields.pieces) {
-        for (std::uint32_t channel = 0; made && channel < ChannelsOf(stream); ++channel) {
+        for (std::uint32_t channel = 0; made && channel < FormatOf(state, stream).channels; ++channel) {
             piece[channel] = output.makeBuffer();
             made = piece[channel] != 0;
         }
@@ -201,7 +205,7 @@ bool StartBufferedStream(DirectSoundState& state, StreamRecord& stream, StreamRe
     stream.header.user = user;
     stream.header.length = 0;
     RefillStep(stream, stream.header.data, stream.header.data + kStreamRingBytes);
-    for (std::uint32_t piece = 0; piece < kStreamRingPieces; ++piece) QueuePiece(output, stream, piece);
+    for (std::uint32_t piece = 0; piece < kStreamRingPieces; ++piece) QueuePiece(state, stream, piece);
     ApplyVolumePan(output, fields.sources, fields.cachedVolume, fields.cachedPan, VolumePanOfLevels(left, right));
     return output.play(fields.sources);
 }
