@@ -13,6 +13,8 @@
 #include "host/journal_run_services.h"
 #include "host/journal_setup.h"
 #include "platform/instance_gate.h"
+#include "platform/openal_output_loader.h"
+#include "platform/openal_output_plugin.h"
 #include "platform/posix_platform.h"
 #include "platform/running_executable.h"
 #include "platform/sdl_platform_loader.h"
@@ -116,7 +118,11 @@ int main(int argc, char** argv) {
         host.frameLockedSound = replaySound.get();
         host.soundEngine.setAudioDevices([&replaySound] { return replaySound->makeDevice(); });
     } else {
+        // A replay's sound is mixed frame by frame, which only the mixer does: OpenAL is offered
+        // to live runs only.
         host.soundEngine.setAudioDevices([&sdl] { return sdl.makeAudioDevice(); });
+        host.soundEngine.setOpenAlOutputs(bm::platform::OpenAlOutputsFrom(bm::platform::RunningExecutableDir() +
+                                                                          bm::platform::kOpenAlOutputFileName));
     }
     bm::config_dialog::ConfigDialogLauncher configDialog;
     // The single-copy gate is made once the game has said who it is.

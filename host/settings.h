@@ -24,8 +24,8 @@ inline constexpr core::GameSettings kDefaultGameSettings = {
     0, 1, 2, 3, 4,       // joystick inputs
     0,                   // joystick off
 };
-inline constexpr core::SoundSettings kDefaultSoundSettings = {
-    core::kSoundVolumeFull, core::kSoundVolumeFull, core::kSoundFlagDirectSound};
+// The buffer output driver is chosen in the settings dialog; the mixer plays by default.
+inline constexpr core::SoundSettings kDefaultSoundSettings = {core::kSoundVolumeFull, core::kSoundVolumeFull, 0};
 inline constexpr core::GraphicsSettings kDefaultGraphicsSettings = {
     32, core::kGraphicsFlagFullScreen | core::kGraphicsFlagAccel3D | core::kGraphicsFlagLighting};
 

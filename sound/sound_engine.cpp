@@ -27,6 +27,10 @@ void SoundEngine::setAudioDevices(platform::AudioDeviceFactory devices) {
     state_->environment.audioDevices = std::move(devices);
 }
 
+void SoundEngine::setOpenAlOutputs(platform::OpenAlOutputFactory outputs) {
+    state_->environment.openAlOutputs = std::move(outputs);
+}
+
 const OutputDriver* SoundEngine::driver() const {
     return driverIndex_ < drivers_.size() ? &drivers_[driverIndex_] : nullptr;
 }

@@ -31,6 +31,7 @@ public:
     // The main window's focus: pauses the output while the window is in the background.
     void focusPause(bool paused);
     void setAudioDevices(platform::AudioDeviceFactory devices);
+    void setOpenAlOutputs(platform::OpenAlOutputFactory outputs);
 
     // kDriverDirectSound, kDriverMixer, or kDriverNone when no driver is open.
     std::uint32_t driverIndex() const { return driverIndex_; }

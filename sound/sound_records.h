@@ -42,6 +42,8 @@ struct SampleRecord {
     void* user = nullptr;
     std::uint32_t length = 0;  // data bytes of a sample; bytes of silence written for a stream
     std::uint32_t flags = 0;   // kSampleFlagStereo
+    // The DirectSound driver's one copy of a sample: a buffer per channel.
+    std::uint32_t channelBuffers[2] = {};
 
     bool isStereo() const { return (flags & kSampleFlagStereo) != 0; }
     bool isStream() const { return refill != nullptr; }
@@ -58,13 +60,39 @@ struct VoiceSlot {
     MixGain leftGain = 0;
     MixGain rightGain = 0;
     std::uint32_t startTime = 0;  // frame clock when last started
+    // The DirectSound driver's voice: a source heard on the left and one on the right, and the
+    // volume and pan (hundredths of a decibel) last given to them.
+    std::uint32_t sources[2] = {};
+    std::int16_t cachedVolume = 0;
+    std::int16_t cachedPan = 0;
 
     bool isActive() const { return readPosition != nullptr; }
+};
+
+struct StreamRecord;
+
+// The DirectSound driver's ring stands in OpenAL as this many buffers queued in ring order.
+inline constexpr std::uint32_t kStreamRingPieces = 8;
+inline constexpr std::uint32_t kStreamRingPieceBytes = kStreamRingBytes / kStreamRingPieces;
+
+// The DirectSound driver's fields of a stream.
+struct BufferedStream {
+    StreamRecord* next = nullptr;  // links in the driver's stream list
+    StreamRecord* previous = nullptr;
+    std::uint32_t sources[2] = {};  // left, right
+    // For each piece of the ring, the buffer of each channel (a mono stream uses the first).
+    std::uint32_t pieces[kStreamRingPieces][2] = {};
+    std::uint32_t firstQueuedPiece = 0;  // the piece at the front of both queues
+    // Byte offset in the ring up to which fresh data has been written; -1 while not playing.
+    std::int32_t writePosition = 0;
+    std::int16_t cachedVolume = 0;
+    std::int16_t cachedPan = 0;
 };
 
 struct StreamRecord {
     SampleRecord header;  // the ring; `length` counts the silence written since the start
     VoiceSlot voice;      // its owner is `header`
+    BufferedStream buffered;
 };
 
 }  // namespace bm::sound

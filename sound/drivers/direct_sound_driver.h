@@ -1,10 +1,12 @@
 #pragma once
+#include <cstdint>
+
 #include "sound/output_driver.h"
 
 namespace bm::sound {
 
-// The DirectSound back end. This platform has no DirectSound, so it never opens and the
-// engine goes on to the mixer; only the operations reached before a failed open exist.
+// The buffer back end on OpenAL: every voice slot plays the sample's one copy through sources
+// of its own, and every stream is a ring that the service thread refills every 20 ms.
 const OutputDriver& DirectSoundDriver();
 
 }  // namespace bm::sound

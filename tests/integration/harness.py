@@ -12,8 +12,9 @@ STGTOOL = os.path.join(BIN_DIR, "stgtool")
 STRTOOL = os.path.join(BIN_DIR, "strtool")
 HOST = os.path.join(BIN_DIR, "brightmine")
 # The libraries the executable loads from its own folder: its window system and audio device,
-# and the settings dialog.
+# the buffer output driver's OpenAL, and the settings dialog.
 SDL_PLATFORM = os.path.join(BIN_DIR, "SdlPlatform.so")
+OPENAL_OUTPUT = os.path.join(BIN_DIR, "OpenAlOutput.so")
 DIALOG_PLUGIN = os.path.join(BIN_DIR, "ConfigDialog.so")
 # The exit statuses of docs/exit-codes.md.
 SCRIPT_FAILED, USAGE, NOTHING_TO_RUN, NO_PLATFORM_LIBRARY = 1, 2, 4, 5
@@ -35,7 +36,7 @@ class GameFolder:
         self.config = os.path.join(root, "config")
         os.makedirs(self.game)
         os.makedirs(self.sources)
-        for path in (HOST, SDL_PLATFORM, DIALOG_PLUGIN):
+        for path in (HOST, SDL_PLATFORM, OPENAL_OUTPUT, DIALOG_PLUGIN):
             shutil.copy2(path, self.game)
 
     @property

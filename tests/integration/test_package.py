@@ -17,6 +17,7 @@ INSTALLED = [
     "usr/lib/games/brightmine/brightmine",
     "usr/lib/games/brightmine/Brightmine.stg",
     "usr/lib/games/brightmine/SdlPlatform.so",
+    "usr/lib/games/brightmine/OpenAlOutput.so",
     "usr/lib/games/brightmine/ConfigDialog.so",
     "usr/bin/stgtool", "usr/bin/strtool", "usr/bin/fonttool", "usr/bin/seqtool", "usr/bin/pagetool",
     "usr/share/applications/brightmine.desktop",
@@ -73,6 +74,7 @@ class Package(unittest.TestCase):
         self.assertIn("Version: %s\n" % version, fields)
         self.assertIn("Section: games\n", fields)
         self.assertRegex(fields, r"Depends:.*libpython3\.\d+.*libsdl2")
+        self.assertRegex(fields, r"Depends:.*libopenal1")
 
     @unittest.skipUnless(shutil.which("desktop-file-validate") and shutil.which("appstreamcli"),
                          "needs desktop-file-utils and appstream")

@@ -8,7 +8,7 @@ from harness import NOTHING_TO_RUN, SCRIPT_FAILED, HostTestCase
 
 DEFAULT_VALUES = {
     "Game": (3, bytes([0, 0, 0, 0, 37, 39, 38, 40, 32, 0, 1, 2, 3, 4, 0])),
-    "Snd": (3, bytes([128, 128, 1])),
+    "Snd": (3, bytes([128, 128, 0])),
     "Gfx": (3, bytes([32, 7])),
 }
 NO_STRINGS_LINE = "brightmine: no strings.bin with English texts in the archives: nothing to run\n"

@@ -97,7 +97,7 @@ class SettingsFile(HostTestCase):
                                "Game": (3, bytes(range(15)))})
         values = self.run_host()
         self.assertEqual(values["Gfx"], (3, bytes([32, 7])))
-        self.assertEqual(values["Snd"], (3, bytes([128, 128, 1])))
+        self.assertEqual(values["Snd"], (3, bytes([128, 128, 0])))
         self.assertEqual(values["Game"], (3, bytes(range(15))))
 
     def test_values_of_the_right_size_are_kept_unchecked(self):

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/fake/fake_audio_output.h"
+#include "platform/fake/fake_openal_output.h"
 #include "platform/sdl_audio_device.h"
 #include "sound/drivers/mixer_driver.h"
 #include "sound/drivers/output_driver_table.h"
@@ -72,6 +74,55 @@ TEST(SoundServiceThread, RefillsStreamsAndMixesWhatThePlatformPlays) {
     driver.releaseStream(engine.driverState(), stream);
     engine.stop();
     EXPECT_FALSE(output.isOpen());
+}
+
+TEST(SoundServiceThread, RefillsBufferedStreamsWhileEffectsPlayAndStreamsRestart) {
+    platform::FakeOpenAl al;
+    std::atomic<std::uint32_t> clock{1};
+    SoundEngine engine{DriverEnvironment{nullptr, [&clock] { return clock.load(); }, al.factory()},
+                       OutputDriverTable()};
+    ASSERT_TRUE(engine.start(nullptr, 22050, true));
+    ASSERT_EQ(engine.driverIndex(), kDriverDirectSound);
+    const OutputDriver& driver = *engine.driver();
+    StreamRecord stream;
+    ASSERT_TRUE(driver.createStream(engine.driverState(), stream, true));
+    ThreadedSource source;
+    ASSERT_TRUE(driver.startStream(engine.driverState(), stream, &ThreadedSource::Refill, &source, 128, 128));
+    SampleRecord sample;
+    VoiceSlot slots[8] = {};
+    std::vector<std::uint8_t> pcm = test::AsBytes(test::UnityRamp(3000));
+    ASSERT_TRUE(driver.createSample(engine.driverState(), sample, slots, 8, false,
+                                    static_cast<std::uint32_t>(pcm.size()), &test::FillFromVector, &pcm));
+    // The device plays on a thread of its own, as OpenAL's mixer does.
+    std::atomic<bool> playing{true};
+    std::thread device([&] {
+        while (playing) {
+            al.play(441);
+            std::this_thread::sleep_for(2ms);
+        }
+    });
+    EXPECT_TRUE(WaitFor([&] {
+        driver.play(engine.driverState(), sample, slots, 8, 100, 40, ReUseTime);
+        ++clock;
+        return source.serviceCalls > 2;
+    }));
+    driver.setStreamVolume(engine.driverState(), 64, 64);
+    ASSERT_TRUE(driver.startStream(engine.driverState(), stream, &ThreadedSource::Refill, &source, 128, 128));
+    const int before = source.serviceCalls;
+    // Long enough for the last effect to end: the stream is then heard alone.
+    EXPECT_TRUE(WaitFor([&] { return source.serviceCalls > before + 10; }));
+    driver.stopStream(engine.driverState(), stream);
+    playing = false;
+    device.join();
+    driver.freeSample(engine.driverState(), sample, slots, 8);
+    driver.releaseStream(engine.driverState(), stream);
+    engine.stop();
+    EXPECT_FALSE(al.isOpen());
+    EXPECT_EQ(al.liveSources(), 0u);
+    // More than a ring was played, and the restarted stream was heard at its own level.
+    const std::vector<float> right = al.heard(platform::OpenAlOutput::Side::Right);
+    EXPECT_GT(right.size(), kStreamRingBytes / 4);
+    EXPECT_GT(std::count(right.begin(), right.end(), -200.0f), 441);
 }
 
 class SdlAudioTest : public ::testing::Test {

@@ -12,14 +12,14 @@
 namespace bm::sound {
 namespace {
 
-using test::AsArchiveBytes;
+using bm::test::AsArchiveBytes;
 
 const std::vector<std::uint8_t>& MonoFile() {
-    static const auto file = test::EncodeOggVorbis(1, 3000);
+    static const auto file = bm::test::EncodeOggVorbis(1, 3000);
     return file;
 }
 const std::vector<std::uint8_t>& StereoFile() {
-    static const auto file = test::EncodeOggVorbis(2, 20000);
+    static const auto file = bm::test::EncodeOggVorbis(2, 20000);
     return file;
 }
 
@@ -33,14 +33,14 @@ std::vector<std::uint8_t> Decoded(const std::vector<std::uint8_t>& file) {
     return pcm;
 }
 
-class DSoundModuleTest : public test::SoundModuleFixture {
+class DSoundModuleTest : public bm::test::SoundModuleFixture {
 protected:
     void SetUp() override {
         mountFiles({{"hit.ogg", AsArchiveBytes(MonoFile())},
                     {"wide.ogg", AsArchiveBytes(StereoFile())},
                     {"voice.ogg", AsArchiveBytes(MonoFile())},
                     {"voice.eng.ogg", AsArchiveBytes(StereoFile())},
-                    {"broken.ogg", test::ToBytes("not a sound")}});
+                    {"broken.ogg", bm::test::ToBytes("not a sound")}});
         startSound();
         importModule("DSound", CreateDSoundModule(host.soundEngine, host.storage, host.settings.sound));
     }
@@ -272,7 +272,7 @@ TEST_F(DSoundStreamTest, DisposalReleasesThePlayingStream) {
 }
 
 // With no driver nothing is looked up, so any name gives a silent object.
-class DSoundWithoutDriverTest : public test::SoundModuleFixture {
+class DSoundWithoutDriverTest : public bm::test::SoundModuleFixture {
 protected:
     void SetUp() override {
         mountFiles({});

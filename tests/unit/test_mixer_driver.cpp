@@ -32,7 +32,7 @@ class MixerOpenTest : public ::testing::TestWithParam<RateCase> {};
 TEST_P(MixerOpenTest, OnlyTheThreeRatesOpenWithTheirLoopLength) {
     platform::FakeAudioOutput output;
     std::uint32_t clock = 0;
-    DriverState state{Environment(output, clock), {}};
+    DriverState state{Environment(output, clock), {}, {}};
     const OutputDriver& driver = MixerDriver();
     EXPECT_EQ(driver.open(state, nullptr, GetParam().rate), GetParam().opens);
     EXPECT_NE(state.mixer.lock, nullptr);  // made whatever the outcome
@@ -58,7 +58,7 @@ TEST(MixerOpen, FailsWhenTheDeviceDoesNotOpen) {
     platform::FakeAudioOutput output;
     output.setFailOpen(true);
     std::uint32_t clock = 0;
-    DriverState state{Environment(output, clock), {}};
+    DriverState state{Environment(output, clock), {}, {}};
     EXPECT_FALSE(MixerDriver().open(state, nullptr, 22050));
     MixerDriver().close(state);
 }
@@ -66,7 +66,7 @@ TEST(MixerOpen, FailsWhenTheDeviceDoesNotOpen) {
 // An open mixer at 22,050 Hz on a fake device, with one sample of three voice slots.
 class MixerDriverTest : public ::testing::Test {
 protected:
-    MixerDriverTest() : state{Environment(output, clock), {}} {
+    MixerDriverTest() : state{Environment(output, clock), {}, {}} {
         EXPECT_TRUE(driver.open(state, nullptr, 22050));
         makeSample(sample, slots, UnityRamp(2 * 12000), true);
     }

@@ -41,7 +41,7 @@ TEST(SettingsDefaults, FollowTheTables) {
     EXPECT_EQ(records.game, (std::array<std::uint8_t, 15>{0, 0, 0, 0, 37, 39, 38, 40, 32, 0, 1, 2, 3, 4, 0}));
     EXPECT_EQ(records.game[core::kGameKeyBindingsOffset + core::CtrlKeyFire], 32);
     EXPECT_EQ(records.game[core::kGameJoyBindingsOffset + core::CtrlJoyBottom], 3);
-    EXPECT_EQ(records.sound, (std::array<std::uint8_t, 3>{128, 128, 1}));
+    EXPECT_EQ(records.sound, (std::array<std::uint8_t, 3>{128, 128, 0}));
     EXPECT_EQ(records.graphics, (std::array<std::uint8_t, 2>{32, 7}));
     EXPECT_EQ(records.score, ScoreRecord::Defaults());
 }

@@ -38,7 +38,8 @@ GtkWidget* BuildSoundPage(DialogView& view) {
     SetControlId(directSound, 1006);
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(directSound), page.directSound);
     gtk_widget_set_tooltip_text(directSound,
-                                "Kept for the game's settings; this system plays through its mixer either way.");
+                                "Plays through OpenAL, every sound on its own voice, instead of the game's own mixer. "
+                                "Without OpenAL the mixer plays as before.");
     g_signal_connect(directSound, "toggled", G_CALLBACK(OnDirectSoundToggled), &page);
     gtk_box_pack_start(GTK_BOX(box), directSound, FALSE, FALSE, 0);
 
