@@ -79,7 +79,7 @@ class UserPrefixInstall(unittest.TestCase):
     def test_what_is_installed_is_stripped(self):
         files = list(elf_files(os.path.join(self.prefix, "lib", "games", "brightmine"))) + \
             list(elf_files(os.path.join(self.prefix, "bin")))
-        self.assertEqual(len(files), 8)  # the game, its two libraries, five tools
+        self.assertEqual(len(files), 9)  # the game, its three libraries, five tools
         for path in files:
             sections = subprocess.run(["readelf", "-S", "-W", path], capture_output=True, text=True, check=True).stdout
             with self.subTest(path=os.path.basename(path)):
