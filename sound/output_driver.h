@@ -8,8 +8,9 @@
 
 namespace bm::sound {
 
-// One output back end: its operations, in this order, and its flags. An operation may be
-// absent (null); the engine and the sound objects check before calling.
+// One output back end: its operations and its flags. A driver may leave an operation out (null);
+// the engine fills it with one that does nothing (WithNoOpOperations), so callers call without
+// checking.
 struct OutputDriver {
     void (*init)();
     bool (*open)(DriverState& state, void* window, std::uint32_t rate);
@@ -37,5 +38,9 @@ inline constexpr std::uint32_t kDriverFlagDirectSound = 0x01;
 inline constexpr std::uint32_t kDriverDirectSound = 0;
 inline constexpr std::uint32_t kDriverMixer = 1;
 inline constexpr std::uint32_t kDriverNone = 2;
+
+// `driver` with every operation it leaves out replaced by one that does nothing: those that
+// answer report failure, and the service waits for its stop.
+OutputDriver WithNoOpOperations(OutputDriver driver);
 
 }  // namespace bm::sound

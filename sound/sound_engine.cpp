@@ -17,8 +17,9 @@ struct SoundEngine::ServiceRun {
 };
 
 SoundEngine::SoundEngine(DriverEnvironment environment, std::span<const OutputDriver> drivers)
-    : drivers_(drivers), state_(std::make_shared<DriverState>()) {
+    : state_(std::make_shared<DriverState>()) {
     state_->environment = std::move(environment);
+    for (const OutputDriver& entry : drivers) drivers_.push_back(WithNoOpOperations(entry));
 }
 
 SoundEngine::~SoundEngine() { stop(); }
@@ -39,11 +40,9 @@ bool SoundEngine::start(void* window, std::uint32_t rate, bool directSoundAllowe
     stop();
     rate_ = rate;
     defaultReusePolicy_ = ReUseTime;
-    for (const OutputDriver& entry : drivers_) {
-        if (entry.init) entry.init();
-    }
+    for (const OutputDriver& entry : drivers_) entry.init();
     if (!openFirstDriver(window, rate, directSoundAllowed)) return false;
-    if (driver()->service) startService();
+    startService();
     return true;
 }
 
@@ -106,7 +105,7 @@ void SoundEngine::stop() {
 
 void SoundEngine::focusPause(bool paused) {
     const OutputDriver* chosen = driver();
-    if (chosen && chosen->pause) chosen->pause(*state_, paused);
+    if (chosen) chosen->pause(*state_, paused);
 }
 
 }  // namespace bm::sound

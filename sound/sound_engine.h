@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 #include <thread>
+#include <vector>
 
 #include "sound/driver_state.h"
 #include "sound/output_driver.h"
@@ -52,7 +53,7 @@ private:
     void startService();
     void endService();
 
-    std::span<const OutputDriver> drivers_;
+    std::vector<OutputDriver> drivers_;
     // Shared with the service thread, so that a thread that will not end never outlives it.
     std::shared_ptr<DriverState> state_;
     std::shared_ptr<ServiceRun> service_;

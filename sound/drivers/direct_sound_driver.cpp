@@ -170,8 +170,20 @@ void StopStream(DriverState& state, StreamRecord& stream) { StopBufferedStream(s
 
 const OutputDriver& DirectSoundDriver() {
     static constexpr OutputDriver driver{
-        &Init,       &Open, &Close,        &Service,       &SetStreamVolume, nullptr,     &CreateSample,
-        &FreeSample, &Play, &CreateStream, &ReleaseStream, &StartStream,     &StopStream, kDriverFlagDirectSound,
+        .init = &Init,
+        .open = &Open,
+        .close = &Close,
+        .service = &Service,
+        .setStreamVolume = &SetStreamVolume,
+        .pause = nullptr,  // a focus change goes on playing
+        .createSample = &CreateSample,
+        .freeSample = &FreeSample,
+        .play = &Play,
+        .createStream = &CreateStream,
+        .releaseStream = &ReleaseStream,
+        .startStream = &StartStream,
+        .stopStream = &StopStream,
+        .flags = kDriverFlagDirectSound,
     };
     return driver;
 }

@@ -198,8 +198,20 @@ bool StartStream(DriverState& state, StreamRecord& stream, StreamRefill refill, 
 
 const OutputDriver& MixerDriver() {
     static constexpr OutputDriver driver{
-        &Init,        &Open,       &Close,         &Service,      &SetStreamVolume, &Pause,      &CreateSample,
-        &FreeSample,  &Play,       &CreateStream,  &ReleaseStream, &StartStream,    &StopStream, 0,
+        .init = &Init,
+        .open = &Open,
+        .close = &Close,
+        .service = &Service,
+        .setStreamVolume = &SetStreamVolume,
+        .pause = &Pause,
+        .createSample = &CreateSample,
+        .freeSample = &FreeSample,
+        .play = &Play,
+        .createStream = &CreateStream,
+        .releaseStream = &ReleaseStream,
+        .startStream = &StartStream,
+        .stopStream = &StopStream,
+        .flags = 0,
     };
     return driver;
 }

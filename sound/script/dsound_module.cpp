@@ -62,7 +62,7 @@ PyObject* VolSet(PyObject* module, PyObject* args) {
         (*state.soundSettings)[core::kSoundEffectsVolumeOffset] = settingsByte;
     } else {
         const OutputDriver* driver = engine.driver();
-        if (driver && driver->setStreamVolume) driver->setStreamVolume(engine.driverState(), level, level);
+        if (driver) driver->setStreamVolume(engine.driverState(), level, level);
         (*state.soundSettings)[core::kSoundMusicVolumeOffset] = settingsByte;
     }
     Py_RETURN_NONE;

@@ -105,7 +105,8 @@ TEST_F(SoundEngineTest, DirectSoundEntryIsSkippedWhenNotAllowed) {
     EXPECT_TRUE(engine.start(&window, 22050, false));
     EXPECT_EQ(log.taken(), (std::vector<std::string>{"init0", "init1", "open1 22050 window"}));
     EXPECT_EQ(engine.driverIndex(), kDriverMixer);
-    EXPECT_EQ(engine.driver(), &table[1]);
+    ASSERT_NE(engine.driver(), nullptr);
+    EXPECT_EQ(engine.driver()->open, table[1].open);
 }
 
 TEST_F(SoundEngineTest, FirstEntryThatOpensIsChosen) {
