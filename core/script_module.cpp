@@ -15,6 +15,12 @@ PyObject* MakeModuleSpec(const char* name) {
 
 }  // namespace
 
+bool AddConstants(PyObject* module, std::span<const ModuleConstant> constants) {
+    for (const ModuleConstant& constant : constants)
+        if (PyModule_AddIntConstant(module, constant.name, constant.value) < 0) return false;
+    return true;
+}
+
 PyObject* MakeScriptModule(PyModuleDef& definition, const std::function<void(PyObject* module)>& setServices) {
     PyObject* moduleSpec = MakeModuleSpec(definition.m_name);
     if (!moduleSpec) return nullptr;

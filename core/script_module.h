@@ -3,9 +3,27 @@
 
 #include <cstring>
 #include <functional>
+#include <span>
 #include <type_traits>
 
 namespace bm::core {
+
+// The end of every dealloc of a script type: frees the instance of a heap type and drops the
+// instance's reference to its type.
+inline void FreeHeapInstance(PyObject* self) {
+    PyTypeObject* type = Py_TYPE(self);
+    type->tp_free(self);
+    Py_DECREF(type);
+}
+
+// An integer a module offers scripts under a name.
+struct ModuleConstant {
+    const char* name;
+    long value;
+};
+
+// Adds each constant to the module; false with the error set.
+bool AddConstants(PyObject* module, std::span<const ModuleConstant> constants);
 
 // Makes a module of a multi-phase definition (its contents added by Py_mod_exec slots) for one
 // run of the host, outside the import system: the exec slots run on a zeroed state, then
@@ -13,14 +31,12 @@ namespace bm::core {
 // new reference, or null with the error set.
 PyObject* MakeScriptModule(PyModuleDef& definition, const std::function<void(PyObject* module)>& setServices);
 
-// One type a script module makes, kept in a field of the module's state (a PyObject* or a
-// PyTypeObject* field).
-template <class StateType, class FieldType>
+// One type a script module makes, kept in a PyTypeObject* field of the module's state.
+template <class StateType>
 struct ModuleType {
     using State = StateType;
-    using Field = FieldType;
     PyType_Spec* typeSpec;
-    Field* State::*field;
+    PyTypeObject* State::*field;
     // The name the module offers it under; null for the type's own name after its last dot.
     const char* exposedName = nullptr;
 };
@@ -58,7 +74,7 @@ struct ModuleTypeTable {
         for (const Entry& entry : kTypes) {
             PyObject* type = PyType_FromModuleAndSpec(module, entry.typeSpec, nullptr);
             if (!type) return false;
-            StateOf(module)->*entry.field = reinterpret_cast<typename Entry::Field*>(type);
+            StateOf(module)->*entry.field = reinterpret_cast<PyTypeObject*>(type);
             const char* name = entry.exposedName ? entry.exposedName : std::strrchr(entry.typeSpec->name, '.') + 1;
             if (PyModule_AddObjectRef(module, name, type) < 0) return false;
         }

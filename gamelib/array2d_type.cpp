@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/script_module.h"
 #include "gamelib/gamebase_types.h"
 #include "core/script_format.h"
 
@@ -74,7 +75,7 @@ int Array2DClear(PyObject* self) {
 void Array2DDealloc(PyObject* self) {
     PyObject_GC_UnTrack(self);
     DropSlots(AsArray(self));
-    FreeHeapInstance(self);
+    core::FreeHeapInstance(self);
 }
 
 // The slot at (x, y), or null with ValueError.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gamelib/gamebase_state.h"
+#include "core/script_module.h"
 #include "gamelib/gamebase_types.h"
 #include "gamelib/obj_base.h"
 #include "graphics/page_blit.h"
@@ -81,7 +82,7 @@ void FieldDealloc(PyObject* self) {
     PyObject_GC_UnTrack(self);
     ReleaseObjects(ColumnsOf(self));
     ColumnsOf(self).~vector();
-    FreeHeapInstance(self);
+    core::FreeHeapInstance(self);
 }
 
 // Columns grow by half their length at least, so filling one from the bottom stays cheap.

@@ -14,7 +14,7 @@ namespace bm::gamelib {
 
 namespace {
 
-using TypeEntry = core::ModuleType<GameBaseState, PyTypeObject>;
+using TypeEntry = core::ModuleType<GameBaseState>;
 
 // The type fields of the state, in the order the types are added to the module.
 constexpr TypeEntry kTypes[] = {
@@ -27,12 +27,7 @@ constexpr TypeEntry kTypes[] = {
     {&kCoinFieldTypeSpec, &GameBaseState::coinFieldType},
 };
 
-struct EventConstant {
-    const char* name;
-    EventId id;
-};
-
-constexpr EventConstant kEventConstants[] = {
+constexpr core::ModuleConstant kEventConstants[] = {
     {"EvAnimEnd", EvAnimEnd},   {"EvOnKill", EvOnKill},       {"EvOutLeft", EvOutLeft}, {"EvOutTop", EvOutTop},
     {"EvOutRight", EvOutRight}, {"EvOutBottom", EvOutBottom}, {"EvTimeEnd", EvTimeEnd}, {"EvTimeOut", EvTimeOut},
 };
@@ -49,12 +44,6 @@ void ModuleFree(void* module) {
     state->nodePool = nullptr;
 }
 
-bool AddConstants(PyObject* module) {
-    for (const EventConstant& constant : kEventConstants) {
-        if (PyModule_AddIntConstant(module, constant.name, constant.id) < 0) return false;
-    }
-    return true;
-}
 
 // The node pool first: the queue type's objects draw from it.
 int Exec(PyObject* module) {
@@ -63,7 +52,7 @@ int Exec(PyObject* module) {
         PyErr_NoMemory();
         return -1;
     }
-    return Types::AddTypes(module) && AddConstants(module) ? 0 : -1;
+    return Types::AddTypes(module) && core::AddConstants(module, kEventConstants) ? 0 : -1;
 }
 
 PyModuleDef_Slot kSlots[] = {

@@ -12,11 +12,4 @@ extern PyType_Spec kObjListTypeSpec;
 extern PyType_Spec kObjListIterTypeSpec;
 extern PyType_Spec kCoinFieldTypeSpec;
 
-// Shared by the types: frees a GC instance of a heap type and drops the instance's type reference.
-inline void FreeHeapInstance(PyObject* self) {
-    PyTypeObject* type = Py_TYPE(self);
-    type->tp_free(self);
-    Py_DECREF(type);
-}
-
 }  // namespace bm::gamelib

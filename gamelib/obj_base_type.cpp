@@ -1,6 +1,7 @@
 #include <Python.h>
 #include <structmember.h>
 
+#include "core/script_module.h"
 #include "gamelib/gamebase_types.h"
 #include "gamelib/obj_base.h"
 #include "graphics/page_blit.h"
@@ -46,7 +47,7 @@ int ObjClear(PyObject* self) {
 void ObjDealloc(PyObject* self) {
     PyObject_GC_UnTrack(self);
     ClearReferences(AsObj(self));
-    FreeHeapInstance(self);
+    core::FreeHeapInstance(self);
 }
 
 // Whether `id` names an event; false with ValueError `message` when it does not.

@@ -2,6 +2,7 @@
 
 #include "core/intrusive_list.h"
 #include "gamelib/gamebase_state.h"
+#include "core/script_module.h"
 #include "gamelib/gamebase_types.h"
 #include "gamelib/obj_base.h"
 #include "gamelib/obj_update_quiet.h"
@@ -111,7 +112,7 @@ void ListDealloc(PyObject* self) {
     if (PyObject_CallFinalizerFromDealloc(self) < 0) return;  // a handler kept the list alive
     PyObject_GC_UnTrack(self);
     DropMembers(AsList(self));
-    FreeHeapInstance(self);
+    core::FreeHeapInstance(self);
 }
 
 PyObject* ObjAdd(PyObject* self, PyObject* args) {
@@ -327,7 +328,7 @@ int IterClear(PyObject* self) {
 void IterDealloc(PyObject* self) {
     PyObject_GC_UnTrack(self);
     IterClear(self);
-    FreeHeapInstance(self);
+    core::FreeHeapInstance(self);
 }
 
 // An object that left the list since it became pending ends the walk.

@@ -2,6 +2,7 @@
 #include <new>
 
 #include "gamelib/gamebase_state.h"
+#include "core/script_module.h"
 #include "gamelib/gamebase_types.h"
 #include "core/intrusive_list.h"
 #include "gamelib/queue_node.h"
@@ -97,7 +98,7 @@ void QueueDealloc(PyObject* self) {
     PyObject_GC_UnTrack(self);
     FlushNodes(AsQueue(self));
     AsQueue(self)->pool.~shared_ptr();
-    FreeHeapInstance(self);
+    core::FreeHeapInstance(self);
 }
 
 PyObject* FrontPush(PyObject* self, PyObject* args) {
@@ -272,7 +273,7 @@ int IterClear(PyObject* self) {
 void IterDealloc(PyObject* self) {
     PyObject_GC_UnTrack(self);
     IterClear(self);
-    FreeHeapInstance(self);
+    core::FreeHeapInstance(self);
 }
 
 PyObject* IterNext(PyObject* self) {

@@ -15,7 +15,7 @@ namespace bm::host {
 namespace {
 
 // The names scripts know, taken from the host's own enumerations so that the two cannot drift.
-constexpr std::pair<const char*, long> kConstants[] = {
+constexpr core::ModuleConstant kConstants[] = {
     {"RstCfg", RstCfg},
     {"RstNone", RstNone},
     {"CtrlMouseLeft", MouseButtonLeft},
@@ -63,7 +63,7 @@ constexpr std::pair<const char*, long> kConstants[] = {
     {"VK_F12", platform::VK_F1 + 11},
 };
 
-constexpr core::ModuleType<AppModuleState, PyObject> kTypes[] = {{&kProfTimerTypeSpec, &AppModuleState::profTimerType}};
+constexpr core::ModuleType<AppModuleState> kTypes[] = {{&kProfTimerTypeSpec, &AppModuleState::profTimerType}};
 
 using Types = core::ModuleTypeTable<kTypes>;
 
@@ -71,10 +71,7 @@ bool AddContents(PyObject* module) {
     for (PyMethodDef* table : {kAppRunMethods, kAppScoreMethods, kAppUtilityMethods}) {
         if (PyModule_AddFunctions(module, table) != 0) return false;
     }
-    for (const auto& [name, value] : kConstants) {
-        if (PyModule_AddIntConstant(module, name, value) != 0) return false;
-    }
-    return Types::AddTypes(module);
+    return core::AddConstants(module, kConstants) && Types::AddTypes(module);
 }
 
 int Exec(PyObject* module) { return AddContents(module) ? 0 : -1; }

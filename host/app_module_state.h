@@ -8,7 +8,7 @@ struct AppHost;
 // The App module's per-module state: the host it serves and its type objects.
 struct AppModuleState {
     AppHost* host;
-    PyObject* profTimerType;
+    PyTypeObject* profTimerType;
 };
 
 inline AppModuleState& AppStateOf(PyObject* module) {

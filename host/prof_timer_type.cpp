@@ -3,6 +3,7 @@
 #include "host/app_host.h"
 #include "host/app_module.h"
 #include "host/app_module_state.h"
+#include "core/script_module.h"
 
 namespace bm::host {
 
@@ -42,9 +43,7 @@ PyObject* TimerNew(PyTypeObject* type, PyObject*, PyObject*) {
 }
 
 void TimerDealloc(PyObject* self) {
-    PyTypeObject* type = Py_TYPE(self);
-    type->tp_free(self);
-    Py_DECREF(type);
+    core::FreeHeapInstance(self);
 }
 
 PyObject* Start(PyObject* self, PyObject*) {

@@ -3,6 +3,7 @@
 
 #include "graphics/script/ddraw_objects.h"
 #include "core/script_args.h"
+#include "core/script_module.h"
 
 namespace bm::graphics {
 
@@ -41,10 +42,8 @@ PyObject* AnimSubscript(PyObject* self, PyObject* key) {
 }
 
 void AnimDealloc(PyObject* self) {
-    PyTypeObject* type = Py_TYPE(self);
     delete[] AsAnim(self)->frames;
-    type->tp_free(self);
-    Py_DECREF(type);
+    core::FreeHeapInstance(self);
 }
 
 PyType_Slot kAnimSlots[] = {

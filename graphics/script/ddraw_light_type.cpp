@@ -7,6 +7,7 @@
 #include "graphics/script/ddraw_objects.h"
 #include "graphics/script/light_functions.h"
 #include "graphics/video_device.h"
+#include "core/script_module.h"
 
 namespace bm::graphics {
 
@@ -20,10 +21,8 @@ struct DDrawLightObject {
 LightSystem& LightsOf(PyObject* self) { return *reinterpret_cast<DDrawLightObject*>(self)->lights; }
 
 void LightDealloc(PyObject* self) {
-    PyTypeObject* type = Py_TYPE(self);
     delete reinterpret_cast<DDrawLightObject*>(self)->lights;
-    type->tp_free(self);
-    Py_DECREF(type);
+    core::FreeHeapInstance(self);
 }
 
 PyObject* AddTime(PyObject* self, PyObject* args) {
@@ -62,9 +61,9 @@ PyObject* Cycle(PyObject* self, PyObject* args) {
 
 // Only a backend that adds colours can show lights; the software one has no such fill.
 PyObject* Render(PyObject* self, PyObject*) {
-    PyObject* module = PyType_GetModuleByDef(Py_TYPE(self), &kDDrawModuleDef);
-    if (!module) return nullptr;
-    const DDrawState& state = *static_cast<DDrawState*>(PyModule_GetState(module));
+    const DDrawState* live = DDrawStateOf(Py_TYPE(self));
+    if (!live) return nullptr;
+    const DDrawState& state = *live;
     if (LightIsPresent(state))
         LightsOf(self).render([video = state.video](const ClipRect& cell, const std::array<RgbaValue, 4>& corners) {
             video->fillShadedAdded(cell, corners);

@@ -15,7 +15,7 @@ namespace bm::graphics {
 
 namespace {
 
-using TypeEntry = core::ModuleType<DDrawState, PyObject>;
+using TypeEntry = core::ModuleType<DDrawState>;
 
 // The type fields of the state, in the order the types are readied.
 constexpr TypeEntry kTypes[] = {
@@ -29,12 +29,13 @@ using Types = core::ModuleTypeTable<kTypes>;
 
 DDrawState& StateOf(PyObject* module) { return *Types::StateOf(module); }
 
-struct IntConstant {
-    const char* name;
-    long value;
-};
+}  // namespace
 
-constexpr IntConstant kConstants[] = {
+DDrawState* DDrawStateOf(PyTypeObject* type) { return Types::LiveStateOf(type, kDDrawModuleDef); }
+
+namespace {
+
+constexpr core::ModuleConstant kConstants[] = {
     {"PageTypePng8", PageTypePng8}, {"PageTypePNG8", PageTypePng8}, {"PageTypeJpg32", PageTypeJpg32},
     {"PageTypeJPG32", PageTypeJpg32}, {"PageTypeLast", PageTypeLast}, {"ResTypeSeq", ResTypeSeq},
     {"ResTypeFnt", ResTypeFnt},     {"ResTypeFont", ResTypeFnt},   {"ResTypeLast", ResTypeLast},
@@ -73,7 +74,7 @@ PyObject* PageMake(PyObject* module, PyObject* args) {
     if (!page) PyErr_SetString(PyExc_ValueError, "");
     for (const std::string& problem : problems) core::ReportLoadFailure("DDraw.PageMake(\"" + name + "\")", problem);
     if (!page) return nullptr;
-    auto* type = reinterpret_cast<PyTypeObject*>(StateOf(module).pageType);
+    PyTypeObject* type = StateOf(module).pageType;
     auto* object = PyObject_New(DDrawPageObject, type);
     if (!object) {
         PyErr_SetString(PyExc_MemoryError, "");
@@ -94,7 +95,7 @@ PyObject* RGBA(PyObject*, PyObject* args) {
 }
 
 PyObject* LightMakeFunction(PyObject* module, PyObject*) {
-    return NewLight(reinterpret_cast<PyTypeObject*>(StateOf(module).lightType));
+    return NewLight(StateOf(module).lightType);
 }
 
 PyObject* LightIsPresentFunction(PyObject* module, PyObject*) {
@@ -111,12 +112,6 @@ PyMethodDef kFunctions[] = {
     {nullptr, nullptr, 0, nullptr},
 };
 
-bool AddConstants(PyObject* module) {
-    for (const IntConstant& constant : kConstants)
-        if (PyModule_AddIntConstant(module, constant.name, constant.value) < 0) return false;
-    return true;
-}
-
 // The page and anim types join the process-wide lists once the state holds them, and leave them
 // before the state lets go of them.
 void RememberTypes(const DDrawState& state) {
@@ -130,7 +125,7 @@ void ForgetTypes(const DDrawState& state) {
 }
 
 int Exec(PyObject* module) {
-    if (!AddConstants(module) || !Types::AddTypes(module)) return -1;
+    if (!core::AddConstants(module, kConstants) || !Types::AddTypes(module)) return -1;
     RememberTypes(StateOf(module));
     return 0;
 }

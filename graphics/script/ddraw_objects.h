@@ -35,11 +35,15 @@ struct DDrawState {
     VideoDevice* video;
     const core::Storage* storage;
     const core::GraphicsSettings* graphicsSettings;
-    PyObject* pageType;
-    PyObject* animType;
-    PyObject* partsType;
-    PyObject* lightType;
+    PyTypeObject* pageType;
+    PyTypeObject* animType;
+    PyTypeObject* partsType;
+    PyTypeObject* lightType;
 };
+
+// The state of the DDraw module that made `type` (or the type a script subclassed), for a call
+// from a script; null with RuntimeError once that module has ended.
+DDrawState* DDrawStateOf(PyTypeObject* type);
 
 extern PyType_Spec kDDrawPageTypeSpec;
 extern PyType_Spec kDDrawAnimTypeSpec;
@@ -52,8 +56,8 @@ extern PyType_Spec kPartsTypeSpec;
 // module's state has let go of its types. The engines ask for every object of every frame, so
 // the test stays inline.
 struct DDrawTypeLists {
-    std::vector<PyObject*> pageTypes;
-    std::vector<PyObject*> animTypes;
+    std::vector<PyTypeObject*> pageTypes;
+    std::vector<PyTypeObject*> animTypes;
 };
 
 inline DDrawTypeLists& LiveDDrawTypes() {
@@ -61,10 +65,10 @@ inline DDrawTypeLists& LiveDDrawTypes() {
     return lists;
 }
 
-inline bool IsOfAnyType(PyObject* object, const std::vector<PyObject*>& types) {
+inline bool IsOfAnyType(PyObject* object, const std::vector<PyTypeObject*>& types) {
     if (!object) return false;
-    for (PyObject* type : types)
-        if (PyObject_TypeCheck(object, reinterpret_cast<PyTypeObject*>(type))) return true;
+    for (PyTypeObject* type : types)
+        if (PyObject_TypeCheck(object, type)) return true;
     return false;
 }
 

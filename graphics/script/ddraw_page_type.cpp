@@ -5,6 +5,7 @@
 #include "graphics/script/ddraw_objects.h"
 #include "graphics/ddraw_page.h"
 #include "graphics/script/ddraw_page_methods.h"
+#include "core/script_module.h"
 
 namespace bm::graphics {
 
@@ -17,10 +18,8 @@ PyCFunction FastCall(FastMethod method) {
 }
 
 void PageDealloc(PyObject* self) {
-    PyTypeObject* type = Py_TYPE(self);
     delete reinterpret_cast<DDrawPageObject*>(self)->page;
-    type->tp_free(self);
-    Py_DECREF(type);
+    core::FreeHeapInstance(self);
 }
 
 PyMethodDef kPageMethods[] = {
@@ -87,9 +86,8 @@ const Font* RequireFont(PyObject* self) {
 }
 
 PyTypeObject* AnimTypeOf(PyObject* self) {
-    PyObject* module = PyType_GetModuleByDef(Py_TYPE(self), &kDDrawModuleDef);
-    if (!module) return nullptr;
-    return reinterpret_cast<PyTypeObject*>(static_cast<DDrawState*>(PyModule_GetState(module))->animType);
+    DDrawState* state = DDrawStateOf(Py_TYPE(self));
+    return state ? state->animType : nullptr;
 }
 
 }  // namespace bm::graphics

@@ -6,6 +6,7 @@
 #include "graphics/font_text.h"
 #include "graphics/script/particle_system.h"
 #include "core/script_format.h"
+#include "core/script_module.h"
 
 namespace bm::graphics {
 
@@ -18,19 +19,14 @@ struct PartsObject {
 
 ParticleSystem& SystemOf(PyObject* self) { return *reinterpret_cast<PartsObject*>(self)->system; }
 
-DDrawState* StateOfType(PyObject* self) {
-    PyObject* module = PyType_GetModuleByDef(Py_TYPE(self), &kDDrawModuleDef);
-    return module ? static_cast<DDrawState*>(PyModule_GetState(module)) : nullptr;
-}
-
 PyTypeObject* PageType(PyObject* self) {
-    DDrawState* state = StateOfType(self);
-    return state ? reinterpret_cast<PyTypeObject*>(state->pageType) : nullptr;
+    DDrawState* state = DDrawStateOf(Py_TYPE(self));
+    return state ? state->pageType : nullptr;
 }
 
 PyTypeObject* AnimType(PyObject* self) {
-    DDrawState* state = StateOfType(self);
-    return state ? reinterpret_cast<PyTypeObject*>(state->animType) : nullptr;
+    DDrawState* state = DDrawStateOf(Py_TYPE(self));
+    return state ? state->animType : nullptr;
 }
 
 PyObject* PartsNew(PyTypeObject* type, PyObject*, PyObject*) {
@@ -66,13 +62,11 @@ int PartsClear(PyObject* self) {
 }
 
 void PartsDealloc(PyObject* self) {
-    PyTypeObject* type = Py_TYPE(self);
     PyObject_GC_UnTrack(self);
     auto* object = reinterpret_cast<PartsObject*>(self);
     delete object->system;
     object->system = nullptr;
-    type->tp_free(self);
-    Py_DECREF(type);
+    core::FreeHeapInstance(self);
 }
 
 PyObject* Added(Particle* particle) {
@@ -200,7 +194,7 @@ PyObject* Render(PyObject* self, PyObject* args) {
     std::int32_t dx = 0;
     std::int32_t dy = 0;
     if (!core::ParseScriptArgs(args, "|ll:Render", &dx, &dy)) return nullptr;
-    DDrawState* state = StateOfType(self);
+    DDrawState* state = DDrawStateOf(Py_TYPE(self));
     if (!state) return nullptr;
     SystemOf(self).render(*state->video, dx, dy);
     Py_RETURN_NONE;

@@ -11,6 +11,7 @@
 #include "sound/script/dsound_state.h"
 #include "sound/script/sound_rate_note.h"
 #include "sound/sound_engine.h"
+#include "core/script_module.h"
 
 namespace bm::sound {
 
@@ -108,7 +109,6 @@ PyObject* PlayPan(PyObject* self, PyObject* args) {
 }
 
 void BuffDealloc(PyObject* self) {
-    PyTypeObject* type = Py_TYPE(self);
     BuffObject& buff = BuffOf(self);
     if (buff.sample) {
         SoundEngine& engine = EngineOfSoundObject(self);
@@ -119,8 +119,7 @@ void BuffDealloc(PyObject* self) {
         std::free(buff.sample);
         buff.sample = nullptr;
     }
-    type->tp_free(self);
-    Py_DECREF(type);
+    core::FreeHeapInstance(self);
 }
 
 PyMethodDef kBuffMethods[] = {
@@ -146,7 +145,7 @@ PyType_Spec kSoundBuffSpec = {
 };
 
 PyObject* MakeSoundBuff(PyObject* module, const std::string& name, std::int32_t voiceCount, std::uint32_t volumeType) {
-    auto* type = reinterpret_cast<PyTypeObject*>(DSoundStateOf(module).buffType);
+    PyTypeObject* type = DSoundStateOf(module).buffType;
     PyObject* self = type->tp_alloc(type, 0);
     if (!self) return nullptr;
     BuffObject& buff = BuffOf(self);

@@ -12,12 +12,7 @@ namespace {
 
 constexpr std::uint32_t ReUseDef = 3;
 
-struct IntConstant {
-    const char* name;
-    long value;
-};
-
-constexpr IntConstant kConstants[] = {
+constexpr core::ModuleConstant kConstants[] = {
     {"VolTypeSnd", VolTypeSnd}, {"VolTypeMus", VolTypeMus}, {"ReUseTime", ReUseTime},
     {"ReUseVol", ReUseVol},     {"ReUseNone", ReUseNone},   {"ReUseDef", ReUseDef},
 };
@@ -76,7 +71,7 @@ PyMethodDef kFunctions[] = {
     {"VolMaxGet", VolMaxGet, METH_NOARGS, nullptr},  {nullptr, nullptr, 0, nullptr},
 };
 
-using TypeEntry = core::ModuleType<DSoundState, PyObject>;
+using TypeEntry = core::ModuleType<DSoundState>;
 
 constexpr TypeEntry kTypes[] = {
     {&kSoundBuffSpec, &DSoundState::buffType, "DSoundBuff"},
@@ -85,14 +80,7 @@ constexpr TypeEntry kTypes[] = {
 
 using Types = core::ModuleTypeTable<kTypes>;
 
-bool AddConstants(PyObject* module) {
-    for (const IntConstant& constant : kConstants) {
-        if (PyModule_AddIntConstant(module, constant.name, constant.value) < 0) return false;
-    }
-    return true;
-}
-
-int Exec(PyObject* module) { return Types::AddTypes(module) && AddConstants(module) ? 0 : -1; }
+int Exec(PyObject* module) { return Types::AddTypes(module) && core::AddConstants(module, kConstants) ? 0 : -1; }
 
 PyModuleDef_Slot kSlots[] = {
     {Py_mod_exec, reinterpret_cast<void*>(Exec)},

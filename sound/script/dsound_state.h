@@ -17,8 +17,8 @@ struct DSoundState {
     const core::Storage* storage;
     // The player's sound settings: the volume levels set by scripts are kept there.
     core::SoundSettings* soundSettings;
-    PyObject* buffType;
-    PyObject* streamType;
+    PyTypeObject* buffType;
+    PyTypeObject* streamType;
 };
 
 DSoundState& DSoundStateOf(PyObject* module);

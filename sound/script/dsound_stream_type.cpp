@@ -8,6 +8,7 @@
 #include "sound/script/dsound_state.h"
 #include "sound/script/sound_rate_note.h"
 #include "sound/sound_engine.h"
+#include "core/script_module.h"
 
 namespace bm::sound {
 
@@ -73,7 +74,6 @@ PyObject* Stop(PyObject* self, PyObject*) {
 }
 
 void StreamDealloc(PyObject* self) {
-    PyTypeObject* type = Py_TYPE(self);
     StreamObject& stream = StreamOf(self);
     if (stream.flags & kStreamInDriver) {
         SoundEngine& engine = EngineOfSoundObject(self);
@@ -83,8 +83,7 @@ void StreamDealloc(PyObject* self) {
     }
     stream.decoder.~OggMemoryDecoder();
     stream.file.release();
-    type->tp_free(self);
-    Py_DECREF(type);
+    core::FreeHeapInstance(self);
 }
 
 PyMethodDef kStreamMethods[] = {
@@ -110,7 +109,7 @@ PyType_Spec kSoundStreamSpec = {
 };
 
 PyObject* MakeSoundStream(PyObject* module, const std::string& name, std::uint32_t volumeType) {
-    auto* type = reinterpret_cast<PyTypeObject*>(DSoundStateOf(module).streamType);
+    PyTypeObject* type = DSoundStateOf(module).streamType;
     PyObject* self = type->tp_alloc(type, 0);
     if (!self) return nullptr;
     StreamObject& stream = StreamOf(self);

@@ -20,7 +20,7 @@ constexpr std::size_t kFileNameRoom = 259;
 struct SoundModState {
     SoundEngine* engine;
     const core::Storage* storage;
-    PyObject* modType;
+    PyTypeObject* modType;
 };
 
 SoundModState& StateOf(PyObject* module) { return *static_cast<SoundModState*>(PyModule_GetState(module)); }
@@ -169,11 +169,9 @@ PyObject* Close(PyObject* self, PyObject*) {
 }
 
 void ModDealloc(PyObject* self) {
-    PyTypeObject* type = Py_TYPE(self);
     CloseModule(self);
     DestroyRenderBlock(PlayerOf(self));
-    type->tp_free(self);
-    Py_DECREF(type);
+    core::FreeHeapInstance(self);
 }
 
 PyMethodDef kModMethods[] = {
@@ -198,7 +196,7 @@ PyType_Spec kModSpec = {
     kModSlots,
 };
 
-constexpr core::ModuleType<SoundModState, PyObject> kTypes[] = {{&kModSpec, &SoundModState::modType}};
+constexpr core::ModuleType<SoundModState> kTypes[] = {{&kModSpec, &SoundModState::modType}};
 
 using Types = core::ModuleTypeTable<kTypes>;
 
