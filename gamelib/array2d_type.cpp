@@ -141,7 +141,12 @@ PyType_Slot kArraySlots[] = {
 
 }  // namespace
 
-PyType_Spec kArray2DTypeSpec = {"GameBase.Array2DType", sizeof(Array2DObject), 0,
-                                Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE | Py_TPFLAGS_HAVE_GC, kArraySlots};
+PyType_Spec kArray2DTypeSpec = {
+    .name = "GameBase.Array2DType",
+    .basicsize = sizeof(Array2DObject),
+    .itemsize = 0,
+    .flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE | Py_TPFLAGS_HAVE_GC,
+    .slots = kArraySlots,
+};
 
 }  // namespace bm::gamelib

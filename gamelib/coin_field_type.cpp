@@ -270,7 +270,12 @@ PyType_Slot kFieldSlots[] = {
 
 }  // namespace
 
-PyType_Spec kCoinFieldTypeSpec = {"GameBase.CoinFieldType", sizeof(CoinFieldObject), 0,
-                                  Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE | Py_TPFLAGS_HAVE_GC, kFieldSlots};
+PyType_Spec kCoinFieldTypeSpec = {
+    .name = "GameBase.CoinFieldType",
+    .basicsize = sizeof(CoinFieldObject),
+    .itemsize = 0,
+    .flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE | Py_TPFLAGS_HAVE_GC,
+    .slots = kFieldSlots,
+};
 
 }  // namespace bm::gamelib

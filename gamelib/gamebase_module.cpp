@@ -63,8 +63,15 @@ PyModuleDef_Slot kSlots[] = {
 }  // namespace
 
 PyModuleDef kGameBaseModuleDef = {
-    PyModuleDef_HEAD_INIT, "GameBase", nullptr, sizeof(GameBaseState), kMathFunctions, kSlots,
-    Types::Traverse,       Types::Clear, ModuleFree,
+    .m_base = PyModuleDef_HEAD_INIT,
+    .m_name = "GameBase",
+    .m_doc = nullptr,
+    .m_size = sizeof(GameBaseState),
+    .m_methods = kMathFunctions,
+    .m_slots = kSlots,
+    .m_traverse = Types::Traverse,
+    .m_clear = Types::Clear,
+    .m_free = ModuleFree,
 };
 
 GameBaseState* GameBaseStateOf(PyTypeObject* type) { return Types::LiveStateOf(type, kGameBaseModuleDef); }

@@ -197,7 +197,12 @@ PyType_Slot kObjSlots[] = {
 
 }  // namespace
 
-PyType_Spec kObjBaseTypeSpec = {"GameBase.ObjBaseType", sizeof(ObjBaseObject), 0,
-                                Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE | Py_TPFLAGS_HAVE_GC, kObjSlots};
+PyType_Spec kObjBaseTypeSpec = {
+    .name = "GameBase.ObjBaseType",
+    .basicsize = sizeof(ObjBaseObject),
+    .itemsize = 0,
+    .flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE | Py_TPFLAGS_HAVE_GC,
+    .slots = kObjSlots,
+};
 
 }  // namespace bm::gamelib

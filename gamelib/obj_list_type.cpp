@@ -358,8 +358,19 @@ constexpr unsigned kTypeFlags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE | Py_TP
 
 }  // namespace
 
-PyType_Spec kObjListTypeSpec = {"GameBase.ObjListType", sizeof(ObjListObject), 0, kTypeFlags, kListSlots};
-PyType_Spec kObjListIterTypeSpec = {"GameBase.ObjListIterType", sizeof(ObjListIterObject), 0, kTypeFlags,
-                                    kIterSlots};
+PyType_Spec kObjListTypeSpec = {
+    .name = "GameBase.ObjListType",
+    .basicsize = sizeof(ObjListObject),
+    .itemsize = 0,
+    .flags = kTypeFlags,
+    .slots = kListSlots,
+};
+PyType_Spec kObjListIterTypeSpec = {
+    .name = "GameBase.ObjListIterType",
+    .basicsize = sizeof(ObjListIterObject),
+    .itemsize = 0,
+    .flags = kTypeFlags,
+    .slots = kIterSlots,
+};
 
 }  // namespace bm::gamelib

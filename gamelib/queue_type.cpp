@@ -301,8 +301,19 @@ constexpr unsigned kTypeFlags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE | Py_TP
 
 }  // namespace
 
-PyType_Spec kQueueTypeSpec = {"GameBase.QueueType", sizeof(QueueObject), 0, kTypeFlags, kQueueSlots};
-PyType_Spec kQueueIterTypeSpec = {"GameBase.QueueTypeIterType", sizeof(QueueIterObject), 0, kTypeFlags,
-                                  kQueueIterSlots};
+PyType_Spec kQueueTypeSpec = {
+    .name = "GameBase.QueueType",
+    .basicsize = sizeof(QueueObject),
+    .itemsize = 0,
+    .flags = kTypeFlags,
+    .slots = kQueueSlots,
+};
+PyType_Spec kQueueIterTypeSpec = {
+    .name = "GameBase.QueueTypeIterType",
+    .basicsize = sizeof(QueueIterObject),
+    .itemsize = 0,
+    .flags = kTypeFlags,
+    .slots = kQueueIterSlots,
+};
 
 }  // namespace bm::gamelib

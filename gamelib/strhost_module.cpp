@@ -117,7 +117,15 @@ PyMethodDef kMethods[] = {
 };
 
 PyModuleDef kModule = {
-    PyModuleDef_HEAD_INIT, "StrHost", nullptr, sizeof(StrHostState), kMethods, nullptr, nullptr, nullptr, nullptr,
+    .m_base = PyModuleDef_HEAD_INIT,
+    .m_name = "StrHost",
+    .m_doc = nullptr,
+    .m_size = sizeof(StrHostState),
+    .m_methods = kMethods,
+    .m_slots = nullptr,
+    .m_traverse = nullptr,
+    .m_clear = nullptr,
+    .m_free = nullptr,
 };
 
 }  // namespace

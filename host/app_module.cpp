@@ -84,8 +84,15 @@ PyModuleDef_Slot kSlots[] = {
 }  // namespace
 
 PyModuleDef kAppModuleDef = {
-    PyModuleDef_HEAD_INIT, "App", nullptr, sizeof(AppModuleState), nullptr, kSlots, Types::Traverse, Types::Clear,
-    Types::Free,
+    .m_base = PyModuleDef_HEAD_INIT,
+    .m_name = "App",
+    .m_doc = nullptr,
+    .m_size = sizeof(AppModuleState),
+    .m_methods = nullptr,
+    .m_slots = kSlots,
+    .m_traverse = Types::Traverse,
+    .m_clear = Types::Clear,
+    .m_free = Types::Free,
 };
 
 PyObject* CreateAppModule(AppHost& host) {

@@ -229,8 +229,15 @@ PyMethodDef kImporterMethods[] = {
 };
 
 PyModuleDef kImporterModule = {
-    PyModuleDef_HEAD_INIT, "_brightmine_import", nullptr, sizeof(ImporterState), kImporterMethods, nullptr,
-    ImporterTraverse,      ImporterClear,        ImporterFree,
+    .m_base = PyModuleDef_HEAD_INIT,
+    .m_name = "_brightmine_import",
+    .m_doc = nullptr,
+    .m_size = sizeof(ImporterState),
+    .m_methods = kImporterMethods,
+    .m_slots = nullptr,
+    .m_traverse = ImporterTraverse,
+    .m_clear = ImporterClear,
+    .m_free = ImporterFree,
 };
 
 }  // namespace

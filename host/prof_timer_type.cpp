@@ -94,11 +94,11 @@ PyType_Slot kTimerSlots[] = {
 }  // namespace
 
 PyType_Spec kProfTimerTypeSpec = {
-    "App.ProfTimerType",
-    sizeof(ProfTimerObject),
-    0,
-    Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE,
-    kTimerSlots,
+    .name = "App.ProfTimerType",
+    .basicsize = sizeof(ProfTimerObject),
+    .itemsize = 0,
+    .flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE,
+    .slots = kTimerSlots,
 };
 
 }  // namespace bm::host

@@ -56,8 +56,13 @@ PyType_Slot kAnimSlots[] = {
 
 }  // namespace
 
-PyType_Spec kDDrawAnimTypeSpec = {"DDraw.DDrawAnim", sizeof(DDrawAnimObject), 0,
-                                  Py_TPFLAGS_DEFAULT | Py_TPFLAGS_DISALLOW_INSTANTIATION, kAnimSlots};
+PyType_Spec kDDrawAnimTypeSpec = {
+    .name = "DDraw.DDrawAnim",
+    .basicsize = sizeof(DDrawAnimObject),
+    .itemsize = 0,
+    .flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_DISALLOW_INSTANTIATION,
+    .slots = kAnimSlots,
+};
 
 std::uint16_t AnimEntry(const DDrawAnimObject& anim, std::int64_t index) {
     const std::int64_t count = anim.count;

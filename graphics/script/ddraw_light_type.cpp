@@ -90,8 +90,13 @@ PyType_Slot kLightSlots[] = {
 
 }  // namespace
 
-PyType_Spec kDDrawLightTypeSpec = {"DDraw.DDrawLight", sizeof(DDrawLightObject), 0,
-                                   Py_TPFLAGS_DEFAULT | Py_TPFLAGS_DISALLOW_INSTANTIATION, kLightSlots};
+PyType_Spec kDDrawLightTypeSpec = {
+    .name = "DDraw.DDrawLight",
+    .basicsize = sizeof(DDrawLightObject),
+    .itemsize = 0,
+    .flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_DISALLOW_INSTANTIATION,
+    .slots = kLightSlots,
+};
 
 PyObject* NewLight(PyTypeObject* type) {
     auto* lights = new (std::nothrow) LightSystem();

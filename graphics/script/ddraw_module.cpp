@@ -145,8 +145,15 @@ PyModuleDef_Slot kSlots[] = {
 }  // namespace
 
 PyModuleDef kDDrawModuleDef = {
-    PyModuleDef_HEAD_INIT, "DDraw", nullptr, sizeof(DDrawState), kFunctions, kSlots,
-    Types::Traverse,       Clear, Free,
+    .m_base = PyModuleDef_HEAD_INIT,
+    .m_name = "DDraw",
+    .m_doc = nullptr,
+    .m_size = sizeof(DDrawState),
+    .m_methods = kFunctions,
+    .m_slots = kSlots,
+    .m_traverse = Types::Traverse,
+    .m_clear = Clear,
+    .m_free = Free,
 };
 
 PyObject* CreateDDrawModule(VideoDevice& video, const core::Storage& storage,

@@ -68,8 +68,13 @@ PyObject* RaiseMissing(const char* message) {
 
 }  // namespace
 
-PyType_Spec kDDrawPageTypeSpec = {"DDraw.DDrawPage", sizeof(DDrawPageObject), 0,
-                                  Py_TPFLAGS_DEFAULT | Py_TPFLAGS_DISALLOW_INSTANTIATION, kPageSlots};
+PyType_Spec kDDrawPageTypeSpec = {
+    .name = "DDraw.DDrawPage",
+    .basicsize = sizeof(DDrawPageObject),
+    .itemsize = 0,
+    .flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_DISALLOW_INSTANTIATION,
+    .slots = kPageSlots,
+};
 
 DDrawPage& SelfPage(PyObject* self) { return *reinterpret_cast<DDrawPageObject*>(self)->page; }
 

@@ -242,7 +242,12 @@ PyType_Slot kPartsSlots[] = {
 
 }  // namespace
 
-PyType_Spec kPartsTypeSpec = {"DDraw.PartsType", sizeof(PartsObject), 0,
-                              Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE | Py_TPFLAGS_HAVE_GC, kPartsSlots};
+PyType_Spec kPartsTypeSpec = {
+    .name = "DDraw.PartsType",
+    .basicsize = sizeof(PartsObject),
+    .itemsize = 0,
+    .flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE | Py_TPFLAGS_HAVE_GC,
+    .slots = kPartsSlots,
+};
 
 }  // namespace bm::graphics

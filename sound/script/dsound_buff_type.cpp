@@ -137,11 +137,11 @@ PyType_Slot kBuffSlots[] = {
 }  // namespace
 
 PyType_Spec kSoundBuffSpec = {
-    "DSound.GLSoundBuff",
-    sizeof(BuffObject),
-    0,
-    Py_TPFLAGS_DEFAULT | Py_TPFLAGS_DISALLOW_INSTANTIATION,
-    kBuffSlots,
+    .name = "DSound.GLSoundBuff",
+    .basicsize = sizeof(BuffObject),
+    .itemsize = 0,
+    .flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_DISALLOW_INSTANTIATION,
+    .slots = kBuffSlots,
 };
 
 PyObject* MakeSoundBuff(PyObject* module, const std::string& name, std::int32_t voiceCount, std::uint32_t volumeType) {

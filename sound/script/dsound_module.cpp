@@ -90,8 +90,15 @@ PyModuleDef_Slot kSlots[] = {
 }  // namespace
 
 PyModuleDef kDSoundModuleDef = {
-    PyModuleDef_HEAD_INIT, "DSound", nullptr, sizeof(DSoundState), kFunctions, kSlots,
-    Types::Traverse,       Types::Clear, Types::Free,
+    .m_base = PyModuleDef_HEAD_INIT,
+    .m_name = "DSound",
+    .m_doc = nullptr,
+    .m_size = sizeof(DSoundState),
+    .m_methods = kFunctions,
+    .m_slots = kSlots,
+    .m_traverse = Types::Traverse,
+    .m_clear = Types::Clear,
+    .m_free = Types::Free,
 };
 
 DSoundState& DSoundStateOf(PyObject* module) { return *static_cast<DSoundState*>(PyModule_GetState(module)); }

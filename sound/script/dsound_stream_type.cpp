@@ -101,11 +101,11 @@ PyType_Slot kStreamSlots[] = {
 }  // namespace
 
 PyType_Spec kSoundStreamSpec = {
-    "DSound.GLSoundStream",
-    sizeof(StreamObject),
-    0,
-    Py_TPFLAGS_DEFAULT | Py_TPFLAGS_DISALLOW_INSTANTIATION,
-    kStreamSlots,
+    .name = "DSound.GLSoundStream",
+    .basicsize = sizeof(StreamObject),
+    .itemsize = 0,
+    .flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_DISALLOW_INSTANTIATION,
+    .slots = kStreamSlots,
 };
 
 PyObject* MakeSoundStream(PyObject* module, const std::string& name, std::uint32_t volumeType) {

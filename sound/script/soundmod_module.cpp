@@ -189,11 +189,11 @@ PyType_Slot kModSlots[] = {
 };
 
 PyType_Spec kModSpec = {
-    "SoundMod.ModType",
-    sizeof(ModObject),
-    0,
-    Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE,
-    kModSlots,
+    .name = "SoundMod.ModType",
+    .basicsize = sizeof(ModObject),
+    .itemsize = 0,
+    .flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE,
+    .slots = kModSlots,
 };
 
 constexpr core::ModuleType<SoundModState> kTypes[] = {{&kModSpec, &SoundModState::modType}};
@@ -210,8 +210,15 @@ PyModuleDef_Slot kSlots[] = {
 }  // namespace
 
 PyModuleDef kSoundModModuleDef = {
-    PyModuleDef_HEAD_INIT, "SoundMod", nullptr, sizeof(SoundModState), nullptr, kSlots,
-    Types::Traverse,       Types::Clear, Types::Free,
+    .m_base = PyModuleDef_HEAD_INIT,
+    .m_name = "SoundMod",
+    .m_doc = nullptr,
+    .m_size = sizeof(SoundModState),
+    .m_methods = nullptr,
+    .m_slots = kSlots,
+    .m_traverse = Types::Traverse,
+    .m_clear = Types::Clear,
+    .m_free = Types::Free,
 };
 
 PyObject* CreateSoundModModule(SoundEngine& engine, const core::Storage& storage) {

@@ -23,7 +23,15 @@ namespace bm::host {
 namespace {
 
 PyModuleDef kTestAppModule = {
-    PyModuleDef_HEAD_INIT, "App", nullptr, sizeof(AppModuleState), nullptr, nullptr, nullptr, nullptr, nullptr,
+    .m_base = PyModuleDef_HEAD_INIT,
+    .m_name = "App",
+    .m_doc = nullptr,
+    .m_size = sizeof(AppModuleState),
+    .m_methods = nullptr,
+    .m_slots = nullptr,
+    .m_traverse = nullptr,
+    .m_clear = nullptr,
+    .m_free = nullptr,
 };
 
 // An App module made of the high-score and utility tables, serving a host over the fake platform
