@@ -3,6 +3,8 @@
 #include <optional>
 #include <span>
 
+#include "platform/little_endian.h"
+
 namespace bm::core {
 
 // Little-endian reads that check their bounds in 64-bit arithmetic, so no offset or count taken
@@ -20,7 +22,7 @@ public:
     }
     std::optional<std::uint16_t> u16(std::uint64_t offset) const {
         if (!contains(offset, 2)) return std::nullopt;
-        return static_cast<std::uint16_t>(bytes_[offset] | (bytes_[offset + 1] << 8));
+        return platform::LoadLe16(bytes_.data() + offset);
     }
     std::optional<std::int16_t> s16(std::uint64_t offset) const {
         const std::optional<std::uint16_t> value = u16(offset);
@@ -29,9 +31,7 @@ public:
     }
     std::optional<std::uint32_t> u32(std::uint64_t offset) const {
         if (!contains(offset, 4)) return std::nullopt;
-        return static_cast<std::uint32_t>(bytes_[offset]) | (static_cast<std::uint32_t>(bytes_[offset + 1]) << 8) |
-               (static_cast<std::uint32_t>(bytes_[offset + 2]) << 16) |
-               (static_cast<std::uint32_t>(bytes_[offset + 3]) << 24);
+        return platform::LoadLe32(bytes_.data() + offset);
     }
     // A sub-range, or an empty optional when it does not lie inside.
     std::optional<std::span<const std::uint8_t>> range(std::uint64_t offset, std::uint64_t length) const {

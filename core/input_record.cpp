@@ -5,6 +5,8 @@
 
 #include "core/byte_reader.h"
 #include "platform/window_system.h"
+#include "platform/ascii_text.h"
+#include "platform/little_endian.h"
 
 namespace bm::core {
 
@@ -44,15 +46,8 @@ const std::array<RecordShape, kLastKind - kFirstKind + 1>& Shapes() {
     return shapes;
 }
 
-void AppendLe(std::vector<std::uint8_t>& out, std::uint64_t value, std::size_t width) {
-    for (std::size_t i = 0; i < width; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
-std::uint64_t LoadLe(std::span<const std::uint8_t> bytes) {
-    std::uint64_t value = 0;
-    for (std::size_t i = bytes.size(); i-- > 0;) value = (value << 8) | bytes[i];
-    return value;
-}
+using platform::AppendLe;
+using platform::LoadLe;
 
 // Reads entries one after another, remembering where it is for the error message.
 class EntryParser {
@@ -130,13 +125,9 @@ private:
 }  // namespace
 
 std::string HexText(std::uint64_t value) {
-    static const char kDigits[] = "0123456789abcdef";
-    std::string out;
-    do {
-        out.insert(out.begin(), kDigits[value & 15]);
-        value >>= 4;
-    } while (value);
-    return "0x" + out;
+    std::string out = "0x";
+    platform::AppendHex(out, value);
+    return out;
 }
 
 namespace {
@@ -148,10 +139,8 @@ std::string Printable(const std::string& text) {
         if (c >= 32 && c < 127 && c != '\\') {
             out += static_cast<char>(c);
         } else {
-            static const char kDigits[] = "0123456789abcdef";
             out += "\\x";
-            out += kDigits[c >> 4];
-            out += kDigits[c & 15];
+            platform::AppendHex(out, c, 2);
         }
     }
     return out;

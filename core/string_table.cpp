@@ -1,4 +1,5 @@
 #include "core/string_table.h"
+#include "platform/little_endian.h"
 
 #include <algorithm>
 
@@ -33,8 +34,7 @@ bool NamesEqual(std::span<const std::uint8_t> recordName, std::string_view wante
 }
 
 std::uint32_t ReadU32(std::span<const std::uint8_t> bytes, std::size_t offset) {
-    return static_cast<std::uint32_t>(bytes[offset]) | static_cast<std::uint32_t>(bytes[offset + 1]) << 8 |
-           static_cast<std::uint32_t>(bytes[offset + 2]) << 16 | static_cast<std::uint32_t>(bytes[offset + 3]) << 24;
+    return platform::LoadLe32(bytes.data() + offset);
 }
 
 // Whether `count` records of `recordSize` bytes starting at `offset` end inside `size` bytes,

@@ -12,7 +12,7 @@
 #include "host/app_module_state.h"
 #include "host/host_checksum.h"
 #include "host/key_translation.h"
-#include "core/little_endian.h"
+#include "platform/little_endian.h"
 #include "host/random_generator.h"
 #include "core/script_format.h"
 #include "host/settings.h"
@@ -148,7 +148,7 @@ PyObject* RCfgIntSet(PyObject* module, PyObject* args) {
     std::uint8_t perUser = kPerUserDefault;
     if (!core::ParseScriptArgs(args, "sl|b:RCfgIntSet", &name, &number, &perUser)) return nullptr;
     platform::RegistryValue value{platform::RegistryType::Dword, std::vector<std::uint8_t>(4)};
-    core::StoreLe32(value.bytes.data(), number);
+    platform::StoreLe32(value.bytes.data(), number);
     SetScriptValue(module, name, perUser, value);
     Py_RETURN_NONE;
 }
@@ -161,7 +161,7 @@ PyObject* RCfgIntGet(PyObject* module, PyObject* args) {
     // A shorter value fills the low bytes.
     std::uint8_t word[4] = {};
     std::copy(bytes->begin(), bytes->end(), word);
-    return PyLong_FromLong(static_cast<std::int32_t>(core::LoadLe32(word)));
+    return PyLong_FromLong(static_cast<std::int32_t>(platform::LoadLe32(word)));
 }
 
 PyObject* StgLoadStr(PyObject* module, PyObject* args) {

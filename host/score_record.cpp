@@ -4,7 +4,7 @@
 #include <bit>
 #include <cassert>
 
-#include "core/little_endian.h"
+#include "platform/little_endian.h"
 
 namespace bm::host {
 
@@ -60,19 +60,19 @@ void ScoreRecord::setEntryName(std::size_t entry, std::string_view name) {
 }
 
 std::int32_t ScoreRecord::entryScore(std::size_t entry) const {
-    return static_cast<std::int32_t>(core::LoadLe32(&bytes[EntryOffset(entry) + kScoreValueOffset]) ^ ScoreMask);
+    return static_cast<std::int32_t>(platform::LoadLe32(&bytes[EntryOffset(entry) + kScoreValueOffset]) ^ ScoreMask);
 }
 
 void ScoreRecord::setEntryScore(std::size_t entry, std::int32_t score) {
-    core::StoreLe32(&bytes[EntryOffset(entry) + kScoreValueOffset], static_cast<std::uint32_t>(score) ^ ScoreMask);
+    platform::StoreLe32(&bytes[EntryOffset(entry) + kScoreValueOffset], static_cast<std::uint32_t>(score) ^ ScoreMask);
 }
 
 std::string ScoreRecord::lastName() const { return ReadName(&bytes[kScoreLastNameOffset]); }
 
 void ScoreRecord::setLastName(std::string_view name) { WriteName(&bytes[kScoreLastNameOffset], name); }
 
-std::uint32_t ScoreRecord::reserved() const { return core::LoadLe32(&bytes[kScoreReservedOffset]); }
+std::uint32_t ScoreRecord::reserved() const { return platform::LoadLe32(&bytes[kScoreReservedOffset]); }
 
-void ScoreRecord::setReserved(std::uint32_t value) { core::StoreLe32(&bytes[kScoreReservedOffset], value); }
+void ScoreRecord::setReserved(std::uint32_t value) { platform::StoreLe32(&bytes[kScoreReservedOffset], value); }
 
 }  // namespace bm::host

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/host_checksum.h"
-#include "core/little_endian.h"
+#include "platform/little_endian.h"
 
 namespace bm::host {
 
@@ -29,7 +29,7 @@ bool LoadScore(platform::Registry& registry, ScoreRecord& score) {
     auto blob = QueryBinary(registry, kScoreValueName, kScoreBlobSize);
     if (!blob) return false;
     std::span<std::uint8_t> scrambled(blob->data() + 4, kScoreRecordSize);
-    if (HostChecksum(scrambled) != core::LoadLe32(blob->data())) return false;
+    if (HostChecksum(scrambled) != platform::LoadLe32(blob->data())) return false;
     Scramble(scrambled);
     std::copy(scrambled.begin(), scrambled.end(), score.bytes.begin());
     return true;
@@ -45,7 +45,7 @@ std::vector<std::uint8_t> ScoreBlob(const ScoreRecord& score) {
     std::span<std::uint8_t> scrambled(blob.data() + 4, kScoreRecordSize);
     std::copy(score.bytes.begin(), score.bytes.end(), scrambled.begin());
     Scramble(scrambled);
-    core::StoreLe32(blob.data(), HostChecksum(scrambled));
+    platform::StoreLe32(blob.data(), HostChecksum(scrambled));
     return blob;
 }
 

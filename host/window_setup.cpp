@@ -1,6 +1,6 @@
 #include "host/window_setup.h"
 
-#include "core/little_endian.h"
+#include "platform/little_endian.h"
 #include "host/window_messages.h"
 
 namespace bm::host {
@@ -22,7 +22,7 @@ void SetUpJoystickFromSettings(AppHost& host) {
     WindowHost& window = host.window;
     window.joystick = JoystickState{};
     if ((host.settings.game[core::kGameFlagsOffset] & core::kGameFlagJoystick) == 0) return;
-    const std::uint32_t device = core::LoadLe32(&host.settings.game[core::kGameJoystickDeviceOffset]);
+    const std::uint32_t device = platform::LoadLe32(&host.settings.game[core::kGameJoystickDeviceOffset]);
     platform::WindowSystem& windows = host.platform.windowSystem();
     if (device >= windows.joystickCount()) return;
     SetUpJoystick(window, windows.openJoystick(device), device);

@@ -1,19 +1,11 @@
 #include "platform/memory_registry.h"
 
-#include <algorithm>
+#include "platform/ascii_text.h"
 
 namespace bm::platform {
 
-namespace {
-
-unsigned char FoldAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
-
-}  // namespace
-
 bool CaseInsensitiveLess::operator()(const std::string& a, const std::string& b) const {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return FoldAscii(static_cast<unsigned char>(x)) < FoldAscii(static_cast<unsigned char>(y));
-    });
+    return LessIgnoringAsciiCase(a, b);
 }
 
 bool MemoryRegistry::createKey(const std::string& key) {

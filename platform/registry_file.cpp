@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/ascii_text.h"
+#include "platform/little_endian.h"
+
 namespace bm::platform {
 
 namespace {
@@ -27,13 +30,6 @@ std::string_view TrimTrailingBlanks(std::string_view text) {
 std::string_view TrimLeadingBlanks(std::string_view text) {
     while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
     return text;
-}
-
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char x, char y) { return FoldAscii(x) == FoldAscii(y); });
 }
 
 int HexDigitValue(char c) {
@@ -112,14 +108,12 @@ std::optional<std::string> ParseValueName(std::string_view& line) {
 }
 
 std::vector<std::uint8_t> DwordBytes(std::uint32_t value) {
-    return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
-            static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+    std::vector<std::uint8_t> bytes(4);
+    StoreLe32(bytes.data(), value);
+    return bytes;
 }
 
-std::uint32_t DwordValue(const std::vector<std::uint8_t>& bytes) {
-    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-}
+std::uint32_t DwordValue(const std::vector<std::uint8_t>& bytes) { return LoadLe32(bytes.data()); }
 
 // Hands out the lines of a text without their line ends and trailing blanks.
 class LineReader {
@@ -214,16 +208,6 @@ private:
     RegistryValues* currentKey_ = nullptr;
 };
 
-void AppendHexNumber(std::string& out, std::uint32_t value, std::size_t minDigits) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string digits;
-    do {
-        digits.insert(digits.begin(), kDigits[value & 0xF]);
-        value >>= 4;
-    } while (value != 0);
-    if (digits.size() < minDigits) out.append(minDigits - digits.size(), '0');
-    out += digits;
-}
 
 void AppendValueName(std::string& out, std::string_view name) {
     if (name.empty()) {
@@ -250,7 +234,7 @@ void AppendWrappedHexBytes(std::string& out, std::size_t lineStart, const std::v
             out += kContinuationIndent;
             column = kContinuationIndent.size();
         }
-        AppendHexNumber(out, bytes[i], 2);
+        AppendHex(out, bytes[i], 2);
         if (!last) out += ',';
         column += width;
         lineHasByte = true;
@@ -263,13 +247,13 @@ void AppendValueLine(std::string& out, std::string_view name, const RegistryValu
     out += '=';
     if (value.type == RegistryType::Dword && value.bytes.size() == 4) {
         out += "dword:";
-        AppendHexNumber(out, DwordValue(value.bytes), kDwordDigits);
+        AppendHex(out, DwordValue(value.bytes), kDwordDigits);
     } else {
         if (value.type == RegistryType::Binary) {
             out += "hex:";
         } else {
             out += "hex(";
-            AppendHexNumber(out, static_cast<std::uint32_t>(value.type), 1);
+            AppendHex(out, static_cast<std::uint32_t>(value.type), 1);
             out += "):";
         }
         AppendWrappedHexBytes(out, lineStart, value.bytes);

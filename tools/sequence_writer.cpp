@@ -2,19 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/little_endian.h"
+
 namespace bm::tools {
 
 namespace {
-
-void PutLe16(std::vector<std::uint8_t>& out, std::size_t at, std::uint16_t value) {
-    out[at] = static_cast<std::uint8_t>(value);
-    out[at + 1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-void PutLe32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value) {
-    PutLe16(out, at, static_cast<std::uint16_t>(value));
-    PutLe16(out, at + 2, static_cast<std::uint16_t>(value >> 16));
-}
 
 void SortFrames(std::vector<SequenceFrameSource>& frames) {
     std::stable_sort(frames.begin(), frames.end(), [](const SequenceFrameSource& a, const SequenceFrameSource& b) {
@@ -31,18 +23,18 @@ std::vector<std::uint8_t> BuildSequence(std::vector<SequenceFrameSource> frames)
     std::vector<std::uint8_t> out(kTable + kEntry * frames.size(), 0);
     const char magic[8] = {'B', 'M', 'S', 'E', 'Q', '1', 0, 0};
     std::copy(magic, magic + 8, out.begin());
-    PutLe32(out, 8, static_cast<std::uint32_t>(frames.size()));
+    platform::StoreLe32(out.data() + 8, static_cast<std::uint32_t>(frames.size()));
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const SequenceFrameSource& frame = frames[i];
         const std::size_t at = kTable + i * kEntry;
-        PutLe32(out, at, static_cast<std::uint32_t>(out.size()));
-        PutLe32(out, at + 4, static_cast<std::uint32_t>(frame.name.size()));
-        PutLe16(out, at + 8, static_cast<std::uint16_t>(frame.left));
-        PutLe16(out, at + 10, static_cast<std::uint16_t>(frame.top));
-        PutLe16(out, at + 12, static_cast<std::uint16_t>(frame.right));
-        PutLe16(out, at + 14, static_cast<std::uint16_t>(frame.bottom));
-        PutLe16(out, at + 16, frame.pageX);
-        PutLe16(out, at + 18, frame.pageY);
+        platform::StoreLe32(out.data() + at, static_cast<std::uint32_t>(out.size()));
+        platform::StoreLe32(out.data() + at + 4, static_cast<std::uint32_t>(frame.name.size()));
+        platform::StoreLe16(out.data() + at + 8, static_cast<std::uint16_t>(frame.left));
+        platform::StoreLe16(out.data() + at + 10, static_cast<std::uint16_t>(frame.top));
+        platform::StoreLe16(out.data() + at + 12, static_cast<std::uint16_t>(frame.right));
+        platform::StoreLe16(out.data() + at + 14, static_cast<std::uint16_t>(frame.bottom));
+        platform::StoreLe16(out.data() + at + 16, frame.pageX);
+        platform::StoreLe16(out.data() + at + 18, frame.pageY);
         out.insert(out.end(), frame.name.begin(), frame.name.end());
     }
     return out;

@@ -1,6 +1,6 @@
 #include "host/config_dialog/controls_page.h"
 
-#include "core/little_endian.h"
+#include "platform/little_endian.h"
 
 namespace bm::config_dialog {
 
@@ -26,7 +26,7 @@ void ControlsPage::open(const Record& game, const std::vector<std::optional<std:
     for (std::size_t field = 0; field < kKeyFieldCount; ++field)
         keys[field] = KeyField(game[core::kGameKeyBindingsOffset + field]);
     joystickEnabled = (game[core::kGameFlagsOffset] & core::kGameFlagJoystick) != 0;
-    const std::uint32_t configured = core::LoadLe32(&game[core::kGameJoystickDeviceOffset]);
+    const std::uint32_t configured = platform::LoadLe32(&game[core::kGameJoystickDeviceOffset]);
     joysticks.clear();
     selectedJoystick.reset();
     for (std::uint32_t device = 0; device < joystickNames.size(); ++device) {
@@ -44,7 +44,7 @@ void ControlsPage::apply(Record& game) const {
     flags = static_cast<std::uint8_t>(joystickEnabled ? (flags | core::kGameFlagJoystick)
                                                       : (flags & ~core::kGameFlagJoystick));
     if (selectedJoystick && *selectedJoystick < joysticks.size())
-        core::StoreLe32(&game[core::kGameJoystickDeviceOffset], joysticks[*selectedJoystick].device);
+        platform::StoreLe32(&game[core::kGameJoystickDeviceOffset], joysticks[*selectedJoystick].device);
 }
 
 std::vector<std::size_t> ControlsPage::keyUp(std::size_t field, std::uint8_t virtualKey) {

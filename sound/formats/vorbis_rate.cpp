@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/little_endian.h"
+#include "platform/little_endian.h"
 
 namespace bm::sound {
 
@@ -28,7 +28,7 @@ std::optional<std::uint32_t> VorbisFileRate(const std::uint8_t* bytes, std::uint
     if (packetSize < kIdentificationSize || size - body < kIdentificationSize) return std::nullopt;
     const std::uint8_t* packet = bytes + body;
     if (packet[0] != 1 || std::memcmp(packet + 1, "vorbis", 6) != 0) return std::nullopt;
-    return core::LoadLe32(packet + kRateOffset);
+    return platform::LoadLe32(packet + kRateOffset);
 }
 
 std::optional<std::string> RateEffect(std::uint32_t rate, std::uint32_t playedAt) {

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "core/byte_reader.h"
-#include "core/little_endian.h"
+#include "platform/little_endian.h"
 
 namespace bm::sound {
 
@@ -88,7 +88,7 @@ std::optional<std::uint64_t> AppendSafePattern(const core::ByteReader& file, std
     }
     // A packed cell is one byte longer than the unpacked cell it came from when it keeps all five
     // fields (and when the data ends inside an unpacked cell), shorter when it drops two or more.
-    core::StoreLe16(out.data() + headerAt + 7, static_cast<std::uint16_t>(out.size() - headerAt - kPatternHeaderBytes));
+    platform::StoreLe16(out.data() + headerAt + 7, static_cast<std::uint16_t>(out.size() - headerAt - kPatternHeaderBytes));
     return at + kPatternHeaderBytes + *dataBytes;
 }
 

@@ -2,7 +2,7 @@
 
 #include "graphics/font_file.h"
 #include "graphics/sequence_file.h"
-#include "core/little_endian.h"
+#include "platform/little_endian.h"
 #include "tools/font_writer.h"
 #include "tools/sequence_writer.h"
 
@@ -48,13 +48,13 @@ TEST(SequenceFile, TablesOrNamesOutsideTheFileAreRefused) {
     EXPECT_FALSE(Sequence::Parse(std::span(bytes).first(12 + 20 * 4 - 1)));  // table cut
     EXPECT_FALSE(Sequence::Parse(std::span(bytes).first(bytes.size() - 1)));  // last name cut
     auto huge = bytes;
-    core::StoreLe32(huge.data() + 8, 0x10000000);
+    platform::StoreLe32(huge.data() + 8, 0x10000000);
     EXPECT_FALSE(Sequence::Parse(huge));
     auto farName = bytes;
-    core::StoreLe32(farName.data() + 12, 0xFFFFFFFF);
+    platform::StoreLe32(farName.data() + 12, 0xFFFFFFFF);
     EXPECT_FALSE(Sequence::Parse(farName));
     auto empty = bytes;
-    core::StoreLe32(empty.data() + 8, 0);
+    platform::StoreLe32(empty.data() + 8, 0);
     ASSERT_TRUE(Sequence::Parse(empty));
     EXPECT_EQ(Sequence::Parse(empty)->frameCount(), 0u);
 }
