@@ -3,7 +3,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <thread>
+
+#include "platform/stop_signals.h"
 
 namespace bm::host {
 
@@ -33,10 +34,14 @@ JournalChoice Recording(const char* path) {
 }
 
 // Waits until the real time since the first recorded clock reading catches up with the recorded
-// time; the millisecond clock wraps, so recorded times count as unsigned distances.
+// time; the millisecond clock wraps, so recorded times count as unsigned distances. A stop asked
+// for (SIGTERM, SIGINT) ends the wait and the replay: `stopped` does not return.
 class RecordedTimePacer {
 public:
+    explicit RecordedTimePacer(std::function<void()> stopped) : stopped_(std::move(stopped)) {}
+
     void operator()(std::uint32_t recordedMs) {
+        if (platform::StopRequested() && stopped_) stopped_();
         const auto now = std::chrono::steady_clock::now();
         if (!started_) {
             started_ = true;
@@ -45,33 +50,34 @@ public:
             return;
         }
         const auto due = firstReal_ + std::chrono::milliseconds(recordedMs - firstRecorded_);
-        if (due > now) std::this_thread::sleep_until(due);
+        if (due > now && platform::SleepUnlessStopped(due) && stopped_) stopped_();
     }
 
 private:
+    std::function<void()> stopped_;
     bool started_ = false;
     std::uint32_t firstRecorded_ = 0;
     std::chrono::steady_clock::time_point firstReal_;
 };
 
-JournalChoice Replay(const char* path, ReplayJournal::DivergenceHandler diverged) {
+JournalChoice Replay(const char* path, ReplayJournal::DivergenceHandler diverged, std::function<void()> stopped) {
     std::vector<std::uint8_t> bytes;
     std::string error;
     if (!ReadWholeFile(path, bytes, error)) return {nullptr, error};
     std::vector<core::RecordEntry> entries;
     if (!core::ParseRecord(bytes, entries, error)) return {nullptr, std::string("cannot replay ") + path + ": " + error};
-    return {std::make_unique<ReplayJournal>(std::move(entries), std::move(diverged), RecordedTimePacer{}), {}};
+    return {std::make_unique<ReplayJournal>(std::move(entries), std::move(diverged), RecordedTimePacer(std::move(stopped))), {}};
 }
 
 }  // namespace
 
 JournalChoice JournalFromEnvironment(const char* recordPath, const char* replayPath,
-                                     ReplayJournal::DivergenceHandler diverged) {
+                                     ReplayJournal::DivergenceHandler diverged, std::function<void()> stopped) {
     const bool record = recordPath && *recordPath;
     const bool replay = replayPath && *replayPath;
     if (record && replay) return {nullptr, "BRIGHTMINE_RECORD and BRIGHTMINE_REPLAY are both set: choose one"};
     if (record) return Recording(recordPath);
-    if (replay) return Replay(replayPath, std::move(diverged));
+    if (replay) return Replay(replayPath, std::move(diverged), std::move(stopped));
     return {};
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,13 +13,14 @@ namespace bm::host {
 // recording, so that music and effects sound with the pictures they belong to. (A replay that is
 // slower, writing frame dumps say, just runs late.) Neither: no journal and no error. A file that
 // cannot be made or read, or is not a readable recording, or both variables at once, give an error
-// for the person who started the game, and no journal.
+// for the person who started the game, and no journal. A replay asked to stop (SIGTERM, SIGINT)
+// calls `stopped`, which must not return, at its next clock reading or at once while it waits.
 struct JournalChoice {
     std::unique_ptr<InputJournal> journal;
     std::string error;
 };
 
 JournalChoice JournalFromEnvironment(const char* recordPath, const char* replayPath,
-                                     ReplayJournal::DivergenceHandler diverged);
+                                     ReplayJournal::DivergenceHandler diverged, std::function<void()> stopped);
 
 }  // namespace bm::host

@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -12,6 +13,8 @@
 #include "platform/posix_platform.h"
 #include "platform/running_executable.h"
 #include "platform/sdl_platform_loader.h"
+#include "platform/stop_signal_window_system.h"
+#include "platform/stop_signals.h"
 #include "resources/embedded_pictures.h"
 #include "resources/icon_image.h"
 
@@ -39,6 +42,16 @@ constexpr int kReplayDivergedStatus = 3;
     std::_Exit(kReplayDivergedStatus);
 }
 
+// A replay cannot end as its recording did not, so a stop ends it where it is, as a divergence
+// does, with the shell's status for the signal.
+[[noreturn]] void StopStoppedReplay() {
+    const int signal = bm::platform::StopSignal();
+    std::fflush(stdout);
+    std::fprintf(stderr, "brightmine: the replay was stopped by %s\n", signal == SIGINT ? "SIGINT" : "SIGTERM");
+    std::fflush(stderr);
+    std::_Exit(128 + signal);
+}
+
 // BRIGHTMINE_REPLAY_SOUND=FILE: the replay's sound goes to FILE, mixed frame by frame.
 bool OpenReplaySound(bool replaying, std::unique_ptr<bm::host::FrameLockedSound>& sound) {
     const char* path = std::getenv("BRIGHTMINE_REPLAY_SOUND");
@@ -63,13 +76,15 @@ std::unique_ptr<bm::host::InputJournal> journal;
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before SDL starts, which then leaves them in place instead of turning them into its own quit events.
+    bm::platform::InstallStopSignals();
     // First, so that SDL's libraries load while the host reads its archives and starts the interpreter.
     bm::platform::SdlPlatformLoader sdl(bm::platform::RunningExecutableDir() + bm::platform::kSdlPlatformFileName, [] {
         auto icon = bm::resources::DecodePngRgba(bm::resources::iconPng());
         return icon ? std::move(*icon) : bm::platform::IconImage{};
     });
     bm::host::JournalChoice choice = bm::host::JournalFromEnvironment(
-        std::getenv("BRIGHTMINE_RECORD"), std::getenv("BRIGHTMINE_REPLAY"), StopDivergedReplay);
+        std::getenv("BRIGHTMINE_RECORD"), std::getenv("BRIGHTMINE_REPLAY"), StopDivergedReplay, StopStoppedReplay);
     if (!choice.error.empty()) {
         std::fprintf(stderr, "brightmine: %s\n", choice.error.c_str());
         return kRecordingFailedStatus;
@@ -77,7 +92,7 @@ int main(int argc, char** argv) {
     journal = std::move(choice.journal);
     std::unique_ptr<bm::host::FrameLockedSound> replaySound;
     if (!OpenReplaySound(journal && journal->replaying(), replaySound)) return kRecordingFailedStatus;
-    bm::platform::PosixPlatform platform(sdl.windowSystem());
+    bm::platform::PosixPlatform platform(bm::platform::MakeStopSignalWindowSystem(sdl.windowSystem()));
     std::optional<bm::host::JournalPlatform> journaled;
     if (journal) journaled.emplace(platform, *journal);
     bm::host::AppHost host(journaled ? static_cast<bm::platform::Platform&>(*journaled) : platform);

@@ -18,6 +18,8 @@ public:
     void performRun(AppHost& host) override {
         events.push_back("run");
         graphicsSeenByRun = host.settings.graphics;
+        if (stopInRun == 1) host.window.stopped = true;
+        if (stopInRun > 0) --stopInRun;
         if (!codes.empty()) {
             host.restartCode = codes.front();
             codes.pop_front();
@@ -34,6 +36,7 @@ public:
     std::deque<std::int32_t> codes;
     std::vector<std::string> events;
     std::optional<std::string> otherInstance;
+    int stopInRun = 0;  // the run, counted from 1, in which a stop comes
     std::array<std::uint8_t, 2> graphicsSeenByRun{};
 };
 
@@ -59,6 +62,13 @@ TEST_F(RunCycle, RestartCodesDecideWhetherToRunAgain) {
     services.codes = {RstNone, RstNow, RstCfg, 7};
     using V = std::vector<std::string>;
     EXPECT_EQ(run(""), (V{"probe", "run", "probe", "run", "probe", "run", "dialog code=0", "probe", "run"}));
+    EXPECT_TRUE(savedSettings());
+}
+
+TEST_F(RunCycle, AStopEndsTheProcessAfterItsRunWhateverTheScriptsAsked) {
+    services.codes = {RstNone, RstCfg, RstNone};
+    services.stopInRun = 2;
+    EXPECT_EQ(run(""), (std::vector<std::string>{"probe", "run", "probe", "run"}));
     EXPECT_TRUE(savedSettings());
 }
 
