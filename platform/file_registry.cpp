@@ -29,6 +29,7 @@ void FileRegistry::load() {
     StoredKeys stored = readFile(target);
     switch (stored.contents) {
     case Contents::Read:
+        seen_ = stored.keys;
         replaceKeys(std::move(stored.keys));
         return;
     case Contents::Missing:
@@ -69,6 +70,20 @@ bool FileRegistry::createKey(const std::string& key) {
     return MemoryRegistry::createKey(key);
 }
 
+std::optional<RegistryValue> FileRegistry::query(const std::string& key, const std::string& name) {
+    std::optional<RegistryValue> value = MemoryRegistry::query(key, name);
+    if (value) seen_[key].insert_or_assign(name, *value);
+    return value;
+}
+
+std::optional<RegistryValue> FileRegistry::seen(const std::string& key, const std::string& name) const {
+    auto k = seen_.find(key);
+    if (k == seen_.end()) return std::nullopt;
+    auto v = k->second.find(name);
+    if (v == k->second.end()) return std::nullopt;
+    return v->second;
+}
+
 RegistryWrite FileRegistry::set(const std::string& key, const std::string& name, const RegistryValue& value) {
     if (failing() || !IsStorableKeyPath(key) || !IsStorableValueName(name)) return RegistryWrite::Failed;
     const std::string target = ResolveLinks(path_);
@@ -85,18 +100,21 @@ RegistryWrite FileRegistry::set(const std::string& key, const std::string& name,
     if (stored.contents != Contents::Read || updated != stored.keys) {
         written = writeFile(target, updated, stored.contents == Contents::Damaged);
     }
-    if (written == RegistryWrite::Stored) replaceKeys(std::move(updated));
+    if (written == RegistryWrite::Stored) {
+        replaceKeys(std::move(updated));
+        seen_[key].insert_or_assign(name, value);
+    }
     return written;
 }
 
 // What the file holds now (or, when it is missing or damaged, what this store holds), with the
-// keys this store created and the value set when this store changed it.
+// keys this store created and the value set when this process changed it.
 RegistryKeys FileRegistry::merged(const StoredKeys& stored, const std::string& key, const std::string& name,
-                                  const RegistryValue& value) {
+                                  const RegistryValue& value) const {
     RegistryKeys result = stored.contents == Contents::Read ? stored.keys : keys();
     for (const std::string& created : createdKeys_) result.try_emplace(created);
     RegistryValues& values = result[key];
-    if (query(key, name) != value || !values.contains(name)) values.insert_or_assign(name, value);
+    if (seen(key, name) != value || !values.contains(name)) values.insert_or_assign(name, value);
     return result;
 }
 

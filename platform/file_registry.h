@@ -21,7 +21,8 @@ inline constexpr std::size_t kMaxRegistryFileSize = 16u << 20;
 // missing; a failed write leaves file and store as they were. Several processes may share the
 // file: each `set` reads the file again under a lock on its folder and keeps what the others
 // wrote, writing over it only the value it sets, and that only when it differs from what this
-// store held (a value written back unchanged keeps another process's newer one). A value that
+// process last saw of it (read at start, by `query` or written by `set`): a value written back
+// unchanged keeps another process's newer one. A value that
 // would make the file larger than kMaxRegistryFileSize is refused. `createKey` only creates the
 // key in memory: the key reaches the file with the next `set`.
 //
@@ -36,6 +37,7 @@ public:
     FileRegistry(std::string path, RegistryRoot root);
 
     bool createKey(const std::string& key) override;
+    std::optional<RegistryValue> query(const std::string& key, const std::string& name) override;
     RegistryWrite set(const std::string& key, const std::string& name, const RegistryValue& value) override;
 
     const std::string& path() const { return path_; }
@@ -51,13 +53,16 @@ private:
     StoredKeys readFile(const std::string& target) const;
     bool moveDamagedFileAside(const std::string& target) const;
     RegistryKeys merged(const StoredKeys& stored, const std::string& key, const std::string& name,
-                        const RegistryValue& value);
+                        const RegistryValue& value) const;
+    std::optional<RegistryValue> seen(const std::string& key, const std::string& name) const;
     RegistryWrite writeFile(const std::string& target, const RegistryKeys& keys, bool damaged) const;
 
     std::string path_;
     RegistryRoot root_;
     // Keys made by createKey, which reach the file with the next write whatever the file then holds.
     std::set<std::string, CaseInsensitiveLess> createdKeys_;
+    // The values as this process last saw them; what other processes wrote since is not among them.
+    RegistryKeys seen_;
 };
 
 }  // namespace bm::platform

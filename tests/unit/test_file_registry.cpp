@@ -254,6 +254,8 @@ TEST_F(FileRegistryTest, StoresSharingAFileKeepEachOthersChanges) {
     // The second writes back the score it read (unchanged here) and changes the game settings.
     ASSERT_EQ(second.set(kKey, "Score", Binary({1})), RegistryWrite::Stored);
     ASSERT_EQ(second.set(kKey, "Game", Binary({3})), RegistryWrite::Stored);
+    // Having taken in the first's score, it still has not changed its own.
+    ASSERT_EQ(second.set(kKey, "Score", Binary({1})), RegistryWrite::Stored);
     EXPECT_EQ(second.query(kKey, "Score"), Binary({2}));
     EXPECT_EQ(second.query(kKey, "Mine"), Binary({1}));
     // A value changed by both: the later change wins.
