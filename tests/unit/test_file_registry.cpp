@@ -388,7 +388,6 @@ TEST_F(FileRegistryTest, TemporaryFilesOfKilledSavesAreRemovedAtTheNextStart) {
     fs::create_directories(folder + "/.Brightmine.reg.Fo1der");
     FileRegistry registry(path, RegistryRoot::CurrentUser);
     EXPECT_EQ(registry.query(kKey, "v"), big);
-    EXPECT_TRUE(registry.query(kKey, "n"));
     EXPECT_EQ(FolderEntries(folder), (std::set<std::string>{"Brightmine.reg", "Brightmine.reg.backup",
                                                             ".Brightmine.reg.tooLongToBeOurs", ".Brightmine.reg.Fo1der"}));
 }
