@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <optional>
 
 #include "core/byte_reader.h"
 #include "platform/window_system.h"
@@ -14,6 +15,7 @@ namespace {
 
 constexpr std::uint8_t kFirstKind = static_cast<std::uint8_t>(RecordKind::End);
 constexpr std::uint8_t kLastKind = static_cast<std::uint8_t>(RecordKind::DialogSettings);
+constexpr std::uint32_t kMaxClockStepMs = 24u * 60 * 60 * 1000;
 
 // Indexed by kind number minus the first; a fact has every number and text in its question.
 const std::array<RecordShape, kLastKind - kFirstKind + 1>& Shapes() {
@@ -59,7 +61,9 @@ public:
         while (at < file_.size()) {
             RecordEntry entry;
             const std::uint64_t start = at;
-            if (!parseEntry(at, entry, error) || !meaningful(entry, start, error)) return false;
+            if (!parseEntry(at, entry, error) || !meaningful(entry, start, error) || !clockStepPossible(entry, start, error)) {
+                return false;
+            }
             entries.push_back(std::move(entry));
             if (entries.back().kind == RecordKind::End) {
                 if (at == file_.size()) return true;
@@ -105,12 +109,29 @@ private:
 
     // Values the host would take for something they cannot be.
     static bool meaningful(const RecordEntry& entry, std::uint64_t start, std::string& error) {
-        constexpr auto kLastMessage = static_cast<std::uint64_t>(platform::MessageKind::ButtonUp);
+        constexpr auto kLastMessage = static_cast<std::uint64_t>(platform::MessageKind::Stop);
         if (entry.kind == RecordKind::Message && entry.numbers[0] > kLastMessage) {
             error = "a window message of unknown kind " + std::to_string(entry.numbers[0]) + " at offset " +
                     std::to_string(start);
             return false;
         }
+        return true;
+    }
+
+    // The millisecond clock is read at least once a frame. Between two readings a recorder can
+    // have waited for a message while the game was in the background, or kept the settings
+    // dialog open, but it never steps back, and a day is far more than a player leaves a game
+    // waiting: a longer step is a damaged file, and replaying it would wait that long.
+    bool clockStepPossible(const RecordEntry& entry, std::uint64_t start, std::string& error) {
+        if (entry.kind != RecordKind::Clock) return true;
+        const auto reading = static_cast<std::uint32_t>(entry.numbers[0]);
+        // Unsigned distances, as the clock wraps: a step back is one of more than 24 days.
+        if (lastClock_ && static_cast<std::uint32_t>(reading - *lastClock_) > kMaxClockStepMs) {
+            error = "the clock jumps from " + std::to_string(*lastClock_) + " ms to " + std::to_string(reading) +
+                    " ms at offset " + std::to_string(start) + ": no recording steps more than a day, nor back";
+            return false;
+        }
+        lastClock_ = reading;
         return true;
     }
 
@@ -120,6 +141,7 @@ private:
     }
 
     ByteReader file_;
+    std::optional<std::uint32_t> lastClock_;
 };
 
 }  // namespace

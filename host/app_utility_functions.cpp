@@ -96,9 +96,16 @@ platform::Registry* OpenScriptKey(PyObject* module, std::uint8_t perUser) {
     return registry.createKey(kSettingsKey) ? &registry : nullptr;
 }
 
-void SetScriptValue(PyObject* module, const std::string& name, std::uint8_t perUser,
+// Failures of the registry are quiet, except a value too large for the settings file to hold
+// beside the others: stored, it would cost the player every setting at the next start, so the
+// script is told. False with the exception set then.
+bool SetScriptValue(PyObject* module, const char* function, const std::string& name, std::uint8_t perUser,
                     const platform::RegistryValue& value) {
-    if (platform::Registry* registry = OpenScriptKey(module, perUser)) registry->set(kSettingsKey, name, value);
+    platform::Registry* registry = OpenScriptKey(module, perUser);
+    if (!registry || registry->set(kSettingsKey, name, value) != platform::RegistryWrite::TooLarge) return true;
+    PyErr_Format(PyExc_ValueError, "%s: a value of %zu bytes does not fit in the settings file", function,
+                 value.bytes.size());
+    return false;
 }
 
 // The arguments both getters take: a value name, an optional default and an optional flag.
@@ -129,7 +136,7 @@ PyObject* RCfgStrSet(PyObject* module, PyObject* args) {
     platform::RegistryValue value{platform::RegistryType::String, {text.begin(), text.end()}};
     // A string value of no bytes reads back as missing, so the empty string is stored as one zero byte.
     if (value.bytes.empty()) value.bytes.push_back(0);
-    SetScriptValue(module, name, perUser, value);
+    if (!SetScriptValue(module, "RCfgStrSet", name, perUser, value)) return nullptr;
     Py_RETURN_NONE;
 }
 
@@ -149,7 +156,7 @@ PyObject* RCfgIntSet(PyObject* module, PyObject* args) {
     if (!core::ParseScriptArgs(args, "sl|b:RCfgIntSet", &name, &number, &perUser)) return nullptr;
     platform::RegistryValue value{platform::RegistryType::Dword, std::vector<std::uint8_t>(4)};
     platform::StoreLe32(value.bytes.data(), number);
-    SetScriptValue(module, name, perUser, value);
+    if (!SetScriptValue(module, "RCfgIntSet", name, perUser, value)) return nullptr;
     Py_RETURN_NONE;
 }
 

@@ -30,7 +30,7 @@ void FrameStep(AppHost& host, FrameScripts& scripts, std::int32_t elapsed) {
 
 void RunFrames(AppHost& host, FrameScripts& scripts) {
     WindowHost& window = host.window;
-    if (!window.window) return;
+    if (!window.window || window.stopped) return;
     auto clock = [&host] { return host.platform.clockMs(); };
     window.set(RunFlagDiscardClose, true);
     window.set(RunFlagRunning, true);

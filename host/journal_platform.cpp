@@ -227,12 +227,16 @@ public:
                                        std::vector<std::uint8_t>(bytes.begin(), bytes.end())};
     }
 
-    bool set(const std::string& key, const std::string& name, const platform::RegistryValue& value) override {
+    platform::RegistryWrite set(const std::string& key, const std::string& name, const platform::RegistryValue& value) override {
         const std::vector<std::uint64_t> question{rootNumber(), static_cast<std::uint32_t>(value.type)};
         const std::vector<std::string> texts{key, name, BytesText(value.bytes)};
-        return journal_.answer(Entry(core::RecordKind::RegistrySet, question, texts), [&] {
-            return Entry(core::RecordKind::RegistrySet, {question[0], question[1], live().set(key, name, value)}, texts);
-        }).numbers[2] != 0;
+        const std::uint64_t written = journal_.answer(Entry(core::RecordKind::RegistrySet, question, texts), [&] {
+            const auto live = static_cast<std::uint64_t>(this->live().set(key, name, value));
+            return Entry(core::RecordKind::RegistrySet, {question[0], question[1], live}, texts);
+        }).numbers[2];
+        return written <= static_cast<std::uint64_t>(platform::RegistryWrite::TooLarge)
+                   ? static_cast<platform::RegistryWrite>(written)
+                   : platform::RegistryWrite::Failed;
     }
 
 private:

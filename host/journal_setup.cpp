@@ -33,7 +33,8 @@ JournalChoice Recording(const char* path) {
     return {std::move(journal), {}};
 }
 
-JournalChoice Replay(const char* path, const char* speedText, ReplayJournal::DivergenceHandler diverged) {
+JournalChoice Replay(const char* path, const char* speedText, ReplayJournal::DivergenceHandler diverged,
+                     std::function<void()> stopped) {
     std::string error;
     const std::optional<ReplaySpeed> speed = ParseReplaySpeed(speedText, error);
     if (!speed) return {nullptr, error};
@@ -41,18 +42,20 @@ JournalChoice Replay(const char* path, const char* speedText, ReplayJournal::Div
     if (!ReadWholeFile(path, bytes, error)) return {nullptr, error};
     std::vector<core::RecordEntry> entries;
     if (!core::ParseRecord(bytes, entries, error)) return {nullptr, std::string("cannot replay ") + path + ": " + error};
-    return {std::make_unique<ReplayJournal>(std::move(entries), std::move(diverged), RecordedTimePacer(*speed)), {}};
+    return {std::make_unique<ReplayJournal>(std::move(entries), std::move(diverged),
+                                            RecordedTimePacer(*speed, std::move(stopped))),
+            {}};
 }
 
 }  // namespace
 
 JournalChoice JournalFromEnvironment(const char* recordPath, const char* replayPath, const char* replaySpeed,
-                                     ReplayJournal::DivergenceHandler diverged) {
+                                     ReplayJournal::DivergenceHandler diverged, std::function<void()> stopped) {
     const bool record = recordPath && *recordPath;
     const bool replay = replayPath && *replayPath;
     if (record && replay) return {nullptr, "BRIGHTMINE_RECORD and BRIGHTMINE_REPLAY are both set: choose one"};
     if (record) return Recording(recordPath);
-    if (replay) return Replay(replayPath, replaySpeed, std::move(diverged));
+    if (replay) return Replay(replayPath, replaySpeed, std::move(diverged), std::move(stopped));
     return {};
 }
 

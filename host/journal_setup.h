@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,13 +14,14 @@ namespace bm::host {
 // slower, writing frame dumps say, just runs late.) BRIGHTMINE_REPLAY_SPEED scales that time, 0
 // replaying as fast as it can. Neither: no journal and no error. A file that
 // cannot be made or read, or is not a readable recording, or both variables at once, give an error
-// for the person who started the game, and no journal.
+// for the person who started the game, and no journal. A replay asked to stop (SIGTERM, SIGINT)
+// calls `stopped`, which must not return, at its next clock reading or at once while it waits.
 struct JournalChoice {
     std::unique_ptr<InputJournal> journal;
     std::string error;
 };
 
 JournalChoice JournalFromEnvironment(const char* recordPath, const char* replayPath, const char* replaySpeed,
-                                     ReplayJournal::DivergenceHandler diverged);
+                                     ReplayJournal::DivergenceHandler diverged, std::function<void()> stopped);
 
 }  // namespace bm::host

@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -18,6 +19,8 @@
 #include "platform/posix_platform.h"
 #include "platform/running_executable.h"
 #include "platform/sdl_platform_loader.h"
+#include "platform/stop_signal_window_system.h"
+#include "platform/stop_signals.h"
 #include "resources/embedded_pictures.h"
 #include "resources/icon_image.h"
 
@@ -69,6 +72,16 @@ int WithPlatformLibrary(const bm::platform::SdlPlatformLoader& sdl, int status) 
     std::_Exit(kReplayDivergedStatus);
 }
 
+// A replay cannot end as its recording did not, so a stop ends it where it is, as a divergence
+// does, with the shell's status for the signal.
+[[noreturn]] void StopStoppedReplay() {
+    const int signal = bm::platform::StopSignal();
+    std::fflush(stdout);
+    std::fprintf(stderr, "brightmine: the replay was stopped by %s\n", signal == SIGINT ? "SIGINT" : "SIGTERM");
+    std::fflush(stderr);
+    std::_Exit(128 + signal);
+}
+
 // BRIGHTMINE_REPLAY_SOUND=FILE: the replay's sound goes to FILE, mixed frame by frame.
 bool OpenReplaySound(bool replaying, std::unique_ptr<bm::host::FrameLockedSound>& sound) {
     const char* path = std::getenv("BRIGHTMINE_REPLAY_SOUND");
@@ -94,6 +107,8 @@ std::unique_ptr<bm::host::InputJournal> journal;
 
 int main(int argc, char** argv) {
     if (const std::optional<int> answered = AnswerOption(argc, argv)) return *answered;
+    // Before SDL starts, which then leaves them in place instead of turning them into its own quit events.
+    bm::platform::InstallStopSignals();
     // First, so that SDL's libraries load while the host reads its archives and starts the interpreter.
     bm::platform::SdlPlatformLoader sdl(bm::platform::RunningExecutableDir() + bm::platform::kSdlPlatformFileName, [] {
         auto icon = bm::resources::DecodePngRgba(bm::resources::iconPng());
@@ -101,7 +116,7 @@ int main(int argc, char** argv) {
     });
     bm::host::JournalChoice choice = bm::host::JournalFromEnvironment(
         std::getenv("BRIGHTMINE_RECORD"), std::getenv("BRIGHTMINE_REPLAY"), std::getenv("BRIGHTMINE_REPLAY_SPEED"),
-        StopDivergedReplay);
+        StopDivergedReplay, StopStoppedReplay);
     if (!choice.error.empty()) {
         std::fprintf(stderr, "brightmine: %s\n", choice.error.c_str());
         return kRecordingFailedStatus;
@@ -109,7 +124,7 @@ int main(int argc, char** argv) {
     journal = std::move(choice.journal);
     std::unique_ptr<bm::host::FrameLockedSound> replaySound;
     if (!OpenReplaySound(journal && journal->replaying(), replaySound)) return kRecordingFailedStatus;
-    bm::platform::PosixPlatform platform(sdl.windowSystem());
+    bm::platform::PosixPlatform platform(bm::platform::MakeStopSignalWindowSystem(sdl.windowSystem()));
     std::optional<bm::host::JournalPlatform> journaled;
     if (journal) journaled.emplace(platform, *journal);
     bm::host::AppHost host(journaled ? static_cast<bm::platform::Platform&>(*journaled) : platform);

@@ -57,6 +57,8 @@ void RunLoop(AppHost& host, bool configOnly, RunServices& services) {
         } else if (!RestoredOtherInstance(services)) {
             services.performRun(host);
         }
+        // Asked to stop: the process ends as after the last run, whatever the scripts asked for.
+        if (host.window.stopped) return;
         if (host.restartCode == RstCfg) services.showConfigDialog(host);
         if (!ContinuesRunLoop(host.restartCode)) return;
     }

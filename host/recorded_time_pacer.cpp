@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <thread>
 
 namespace bm::host {
 
@@ -26,13 +25,23 @@ std::optional<ReplaySpeed> ParseReplaySpeed(const char* text, std::string& error
     return ReplaySpeed{factor};
 }
 
-RecordedTimePacer::RecordedTimePacer(ReplaySpeed speed, Now now, SleepUntil sleepUntil)
-    : speed_(speed), now_(std::move(now)), sleepUntil_(std::move(sleepUntil)) {}
-
-void RecordedTimePacer::DefaultSleep(Clock::time_point due) { std::this_thread::sleep_until(due); }
+RecordedTimePacer::RecordedTimePacer(ReplaySpeed speed, std::function<void()> stopped, Now now,
+                                     SleepUntil sleepUntil, StopAsked stopAsked)
+    : speed_(speed),
+      stopped_(std::move(stopped)),
+      now_(std::move(now)),
+      sleepUntil_(std::move(sleepUntil)),
+      stopAsked_(std::move(stopAsked)) {}
 
 void RecordedTimePacer::operator()(std::uint32_t recordedMs) {
-    if (speed_.factor == 0.0) return;
+    if (stopAsked_() && stopped_) {
+        stopped_();
+        return;
+    }
+    if (speed_.factor != 0.0) wait(recordedMs);
+}
+
+void RecordedTimePacer::wait(std::uint32_t recordedMs) {
     const Clock::time_point now = now_();
     if (!started_) {
         started_ = true;
@@ -42,7 +51,7 @@ void RecordedTimePacer::operator()(std::uint32_t recordedMs) {
     }
     const std::chrono::duration<double, std::milli> recorded(static_cast<std::uint32_t>(recordedMs - firstRecorded_));
     const Clock::time_point due = firstReal_ + std::chrono::duration_cast<Clock::duration>(recorded / speed_.factor);
-    if (due > now) sleepUntil_(due);
+    if (due > now && sleepUntil_(due) && stopped_) stopped_();
 }
 
 }  // namespace bm::host

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/stop_signals.h"
+
 namespace bm::host {
 
 // How fast a replay runs against the recorded time: 1 as recorded (the default), 2 twice as fast,
@@ -19,22 +21,28 @@ std::optional<ReplaySpeed> ParseReplaySpeed(const char* text, std::string& error
 
 // Waits until the real time since the first recorded clock reading catches up with the recorded
 // time divided by the speed; the millisecond clock wraps, so recorded times count as unsigned
-// distances.
+// distances. A stop asked for (SIGTERM, SIGINT) ends the wait, at any speed, and calls `stopped`,
+// which ends the replay.
 class RecordedTimePacer {
 public:
     using Clock = std::chrono::steady_clock;
-    using SleepUntil = std::function<void(Clock::time_point)>;
     using Now = std::function<Clock::time_point()>;
+    // Sleeps until the time given, or less when a stop is asked for meanwhile; true when it is.
+    using SleepUntil = std::function<bool(Clock::time_point)>;
+    using StopAsked = std::function<bool()>;
 
-    explicit RecordedTimePacer(ReplaySpeed speed, Now now = Clock::now, SleepUntil sleepUntil = DefaultSleep);
+    RecordedTimePacer(ReplaySpeed speed, std::function<void()> stopped, Now now = Clock::now,
+                      SleepUntil sleepUntil = platform::SleepUnlessStopped, StopAsked stopAsked = platform::StopRequested);
     void operator()(std::uint32_t recordedMs);
 
 private:
-    static void DefaultSleep(Clock::time_point due);
+    void wait(std::uint32_t recordedMs);
 
     ReplaySpeed speed_;
+    std::function<void()> stopped_;
     Now now_;
     SleepUntil sleepUntil_;
+    StopAsked stopAsked_;
     bool started_ = false;
     std::uint32_t firstRecorded_ = 0;
     Clock::time_point firstReal_;

@@ -68,6 +68,8 @@ struct WindowHost {
     platform::InstanceClaim* instances = nullptr;
     // Told false when the window gains the focus and true when it loses it (the sound engine).
     std::function<void(bool paused)> focusPause;
+    // A Stop message came: every Run from then on returns at once and the process ends after the run.
+    bool stopped = false;
 
     bool has(RunFlag flag) const { return (flags & flag) != 0; }
     void set(RunFlag flag, bool on) { flags = on ? (flags | flag) : (flags & ~std::uint32_t{flag}); }

@@ -75,6 +75,10 @@ void HandleWindowMessage(WindowHost& host, const WindowMessage& message, std::ui
         case MessageKind::Close:
             host.set(RunFlagRunning, false);  // the window stays; the run loop ends
             break;
+        case MessageKind::Stop:
+            host.stopped = true;
+            host.set(RunFlagRunning, false);
+            break;
         case MessageKind::Move:
             host.originX = message.x;
             host.originY = message.y;

@@ -1,15 +1,23 @@
 #include "platform/file_io.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <vector>
 
 namespace bm::platform {
 
 namespace {
+
+// mkostemp's six characters in place of "XXXXXX".
+constexpr std::size_t kTemporarySuffixSize = 6;
+// As the kernel's own limit on links followed in one lookup.
+constexpr int kMaxLinksFollowed = 40;
 
 class FileDescriptor {
 public:
@@ -24,6 +32,15 @@ public:
 private:
     int fd_;
 };
+
+// "/a/b/" for "/a/b/c", "/" for "/c", "" for "c": what a name beside the path is prefixed with.
+std::string FolderPrefix(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
+
+// A hidden name of its own, so that a file of the user's beside it ("Brightmine.reg.backup")
+// never looks like one left behind.
+std::string TemporaryPrefix(const std::string& path) {
+    return FolderPrefix(path) + "." + path.substr(path.rfind('/') + 1) + ".";
+}
 
 bool IsFolder(const std::string& path) {
     struct stat st {};
@@ -97,8 +114,24 @@ bool CreateFolders(const std::string& folder, mode_t mode) {
     return IsFolder(folder);
 }
 
+std::string ResolveLinks(const std::string& path) {
+    std::string current = path;
+    for (int followed = 0; followed <= kMaxLinksFollowed; ++followed) {
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+        std::vector<char> target(static_cast<std::size_t>(std::max<off_t>(st.st_size, 255)) + 1);
+        ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+        if (length < 0 || static_cast<std::size_t>(length) >= target.size()) return {};
+        std::string next(target.data(), static_cast<std::size_t>(length));
+        if (next.empty()) return {};
+        if (next.front() != '/') next = FolderPrefix(current) + next;
+        current = std::move(next);
+    }
+    return {};
+}
+
 bool WriteFileAtomically(const std::string& path, std::string_view contents, mode_t mode) {
-    std::string temporary = path + ".XXXXXX";
+    std::string temporary = TemporaryPrefix(path) + std::string(kTemporarySuffixSize, 'X');
     int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return false;
     bool written = WriteAll(fd, contents) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
@@ -109,6 +142,29 @@ bool WriteFileAtomically(const std::string& path, std::string_view contents, mod
     }
     SyncFolder(ParentFolder(path));
     return true;
+}
+
+void RemoveLeftTemporaryFiles(const std::string& path) {
+    const std::string folder = FolderPrefix(path);
+    const std::string prefix = TemporaryPrefix(path).substr(folder.size());
+    DIR* entries = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!entries) return;
+    std::vector<std::string> left;
+    while (const dirent* entry = ::readdir(entries)) {
+        std::string_view name = entry->d_name;
+        if (name.size() != prefix.size() + kTemporarySuffixSize || !name.starts_with(prefix)) continue;
+        std::string_view suffix = name.substr(prefix.size());
+        bool madeByMkstemp = std::all_of(suffix.begin(), suffix.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        });
+        if (madeByMkstemp) left.push_back(folder + std::string(name));
+    }
+    ::closedir(entries);
+    for (const std::string& leftPath : left) {
+        struct stat st {};
+        // A link or folder of that name is not one of ours.
+        if (::lstat(leftPath.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(leftPath.c_str());
+    }
 }
 
 }  // namespace bm::platform

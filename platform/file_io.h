@@ -31,9 +31,20 @@ std::string ParentFolder(const std::string& path);
 // Creates the folder and each missing folder above it with `mode`; true when it exists afterwards.
 bool CreateFolders(const std::string& folder, mode_t mode);
 
+// Where a chain of symbolic links at `path` ends: the path itself when it is no link (or is
+// missing), else the last link's target, which need not exist. Empty for a chain that loops or
+// cannot be read.
+std::string ResolveLinks(const std::string& path);
+
 // Replaces the file's contents as one step: a temporary file beside it is written, flushed to the
 // disk and renamed over it, so a reader sees the old or the new contents and never a mix. On
-// failure the previous file is untouched and no temporary file is left.
+// failure the previous file is untouched and no temporary file is left, unless the process dies
+// while writing. `path` must not be a symbolic link (see ResolveLinks): the link would be replaced.
 bool WriteFileAtomically(const std::string& path, std::string_view contents, mode_t mode);
+
+// Removes the temporary files WriteFileAtomically leaves beside `path` when its process dies
+// while writing. Only safe while no other process can be writing `path`: under a lock that every
+// writer holds.
+void RemoveLeftTemporaryFiles(const std::string& path);
 
 }  // namespace bm::platform

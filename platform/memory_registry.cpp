@@ -23,10 +23,10 @@ std::optional<RegistryValue> MemoryRegistry::query(const std::string& key, const
     return v->second;
 }
 
-bool MemoryRegistry::set(const std::string& key, const std::string& name, const RegistryValue& value) {
-    if (failing_) return false;
+RegistryWrite MemoryRegistry::set(const std::string& key, const std::string& name, const RegistryValue& value) {
+    if (failing_) return RegistryWrite::Failed;
     keys_[key].insert_or_assign(name, value);
-    return true;
+    return RegistryWrite::Stored;
 }
 
 }  // namespace bm::platform

@@ -19,7 +19,7 @@ class MemoryRegistry : public Registry {
 public:
     bool createKey(const std::string& key) override;
     std::optional<RegistryValue> query(const std::string& key, const std::string& name) override;
-    bool set(const std::string& key, const std::string& name, const RegistryValue& value) override;
+    RegistryWrite set(const std::string& key, const std::string& name, const RegistryValue& value) override;
 
     const RegistryKeys& keys() const { return keys_; }
     void replaceKeys(RegistryKeys keys) { keys_ = std::move(keys); }

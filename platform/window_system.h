@@ -23,6 +23,7 @@ enum class MessageKind {
     MouseMove,  // x, y
     ButtonDown, // button: 0 left, 1 right, 2 middle
     ButtonUp,   // button
+    Stop,       // the process was asked to end (SIGTERM, SIGINT): as Close, and no other run follows
 };
 
 struct WindowMessage {

@@ -15,6 +15,7 @@ std::vector<core::RecordEntry> EveryKind() {
         {core::RecordKind::CounterFrequency, {1000000000}, {}},
         {core::RecordKind::WindowCreated, {1}, {}},
         {core::RecordKind::Message, {6, 37, 1, 0xFFFFFFF6u, 600, 2, 1}, {}},
+        {core::RecordKind::Message, {10, 0, 0, 0, 0, 0, 0}, {}},  // a stop asked for
         {core::RecordKind::NoMessage, {}, {}},
         {core::RecordKind::Cursor, {0xFFFFFFFFu, 7}, {}},
         {core::RecordKind::MousePresent, {1}, {}},
@@ -88,6 +89,8 @@ TEST(InputRecord, DamagedOrForeignFilesAreRefusedSayingWhy) {
         {"unknown tag", Appended(header, {0x7E}), "unknown entry tag 126 at offset 12"},
         {"tag zero", Appended(header, {0}), "unknown entry tag 0"},
         {"bytes after the end", Appended(good, {2, 0, 0, 0, 0}), "bytes follow the end entry"},
+        {"message kind past the last", Appended(header, {8, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}),
+         "a window message of unknown kind 11"},
         {"unknown message kind", Appended(header, {8, 200, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}),
          "a window message of unknown kind 200"},
     };
@@ -96,6 +99,40 @@ TEST(InputRecord, DamagedOrForeignFilesAreRefusedSayingWhy) {
         std::string error;
         EXPECT_FALSE(core::ParseRecord(refusal.bytes, entries, error)) << refusal.name;
         EXPECT_NE(error.find(refusal.says), std::string::npos) << refusal.name << ": " << error;
+    }
+}
+
+struct ClockSteps {
+    const char* name;
+    std::vector<std::uint32_t> readings;
+    bool replayable;
+};
+
+// Between two readings of the millisecond clock a recorder can wait for a message while the game
+// is in the background; a step of more than a day, or back, only a damaged file holds.
+TEST(InputRecord, ClockStepsNoRecorderWritesAreRefused) {
+    constexpr std::uint32_t kDay = 24u * 60 * 60 * 1000;
+    const std::vector<ClockSteps> cases{
+        {"frame after frame", {1000, 1016, 1033, 1033}, true},
+        {"a day in the background", {1000, 1000 + kDay, 1000 + kDay + 16}, true},
+        {"across the wrap of the clock", {0xFFFFFFF0u, 0x10, 0x20}, true},
+        {"ten days ahead", {1000, 1016, 1016 + 10 * kDay, 1016 + 10 * kDay + 16}, false},
+        {"a day and a millisecond", {5, 5 + kDay + 1}, false},
+        {"a step back", {5000, 4999}, false},
+    };
+    for (const ClockSteps& steps : cases) {
+        std::vector<core::RecordEntry> written;
+        for (std::uint32_t reading : steps.readings) {
+            written.push_back({core::RecordKind::Clock, {reading}, {}});
+            written.push_back({core::RecordKind::FrameEnd, {1, reading, 0}, {}});
+        }
+        written.push_back({core::RecordKind::End, {}, {}});
+        std::vector<core::RecordEntry> read;
+        std::string error;
+        EXPECT_EQ(core::ParseRecord(Encode(written), read, error), steps.replayable) << steps.name << ": " << error;
+        if (!steps.replayable) {
+            EXPECT_NE(error.find("the clock jumps from"), std::string::npos) << steps.name << ": " << error;
+        }
     }
 }
 

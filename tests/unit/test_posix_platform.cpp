@@ -61,8 +61,8 @@ TEST(PosixPlatform, RegistryRootsAreFilesInTheConfigFolders) {
     Registry& machine = platform.registry(RegistryRoot::LocalMachine);
     EXPECT_EQ(&user, &platform.registry(RegistryRoot::CurrentUser));
     EXPECT_NE(&user, &machine);
-    ASSERT_TRUE(user.set("SOFTWARE\\X", "u", {RegistryType::Dword, {1, 0, 0, 0}}));
-    ASSERT_TRUE(machine.set("SOFTWARE\\X", "m", {RegistryType::Dword, {2, 0, 0, 0}}));
+    ASSERT_EQ(user.set("SOFTWARE\\X", "u", {RegistryType::Dword, {1, 0, 0, 0}}), RegistryWrite::Stored);
+    ASSERT_EQ(machine.set("SOFTWARE\\X", "m", {RegistryType::Dword, {2, 0, 0, 0}}), RegistryWrite::Stored);
 
     std::string userText = test::ReadFileText(temp / "user/Kestrelworks/Brightmine.reg");
     std::string machineText = test::ReadFileText(temp / "machine/Kestrelworks/Brightmine.reg");

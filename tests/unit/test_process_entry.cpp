@@ -23,6 +23,8 @@ public:
             host.mainRaised = host.mainRaised || raises.front();
             raises.pop_front();
         }
+        if (stopInRun == 1) host.window.stopped = true;
+        if (stopInRun > 0) --stopInRun;
         if (!codes.empty()) {
             host.restartCode = codes.front();
             codes.pop_front();
@@ -41,6 +43,7 @@ public:
     std::deque<bool> raises;
     std::vector<std::string> events;
     std::optional<std::string> otherInstance;
+    int stopInRun = 0;  // the run, counted from 1, in which a stop comes
     std::array<std::uint8_t, 2> graphicsSeenByRun{};
 };
 
@@ -67,6 +70,13 @@ TEST_F(RunCycle, RestartCodesDecideWhetherToRunAgain) {
     services.codes = {RstNone, RstNow, RstCfg, 7};
     using V = std::vector<std::string>;
     EXPECT_EQ(run(""), (V{"probe", "run", "probe", "run", "probe", "run", "dialog code=0", "probe", "run"}));
+    EXPECT_TRUE(savedSettings());
+}
+
+TEST_F(RunCycle, AStopEndsTheProcessAfterItsRunWhateverTheScriptsAsked) {
+    services.codes = {RstNone, RstCfg, RstNone};
+    services.stopInRun = 2;
+    EXPECT_EQ(run(""), (std::vector<std::string>{"probe", "run", "probe", "run"}));
     EXPECT_TRUE(savedSettings());
 }
 

@@ -10,18 +10,24 @@ namespace {
 using Clock = RecordedTimePacer::Clock;
 using std::chrono::milliseconds;
 
-// A clock that stands still unless a sleep moves it, and the sleeps it was asked for.
+// A clock that stands still unless a sleep moves it, the sleeps it was asked for, and a stop that
+// a test can ask for before the pacer runs or while it sleeps.
 struct PacerClock {
     Clock::time_point now{};
     std::vector<milliseconds> sleptTo;
+    bool stopAsked = false;
+    bool stopWhileSleeping = false;
+    int stops = 0;
 
     RecordedTimePacer pacer(double speed) {
         return RecordedTimePacer(
-            ReplaySpeed{speed}, [this] { return now; },
+            ReplaySpeed{speed}, [this] { ++stops; }, [this] { return now; },
             [this](Clock::time_point due) {
                 sleptTo.push_back(std::chrono::duration_cast<milliseconds>(due.time_since_epoch()));
                 now = due;
-            });
+                return stopWhileSleeping;
+            },
+            [this] { return stopAsked; });
     }
 };
 
@@ -54,6 +60,28 @@ TEST(RecordedTimePacer, ALateReplayDoesNotWaitAndTheClockMayWrap) {
     EXPECT_TRUE(clock.sleptTo.empty());
     pace(0x00000100u);  // 512 ms after the first reading, across the wrap
     EXPECT_EQ(clock.sleptTo, std::vector<milliseconds>{milliseconds(512)});
+}
+
+TEST(RecordedTimePacer, AStopEndsTheReplayAtAnySpeed) {
+    for (const double speed : {0.0, 1.0}) {
+        PacerClock clock;
+        RecordedTimePacer pace = clock.pacer(speed);
+        pace(100);
+        EXPECT_EQ(clock.stops, 0);
+        clock.stopAsked = true;
+        pace(200);
+        EXPECT_EQ(clock.stops, 1) << "speed " << speed;
+        EXPECT_TRUE(clock.sleptTo.empty());
+    }
+}
+
+TEST(RecordedTimePacer, AStopDuringTheWaitEndsTheReplay) {
+    PacerClock clock;
+    clock.stopWhileSleeping = true;
+    RecordedTimePacer pace = clock.pacer(1.0);
+    pace(0);
+    pace(86'400'000);
+    EXPECT_EQ(clock.stops, 1);
 }
 
 TEST(ReplaySpeed, TakesNumbersFromZeroToAThousand) {

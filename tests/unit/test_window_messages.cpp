@@ -171,6 +171,17 @@ TEST_F(WindowProcedure, CloseQueuedBeforeRunStartsIsDropped) {
     EXPECT_EQ(callbacks.events.size(), 1u);
 }
 
+// A stop asked for before the run began is not a close left over from the last run.
+TEST_F(WindowProcedure, StopEndsTheRunEvenWhereACloseIsDropped) {
+    host.set(RunFlagDiscardClose, true);
+    post({MessageKind::Stop});
+    post(Key(MessageKind::KeyDown, 40));
+    drain();
+    EXPECT_FALSE(host.has(RunFlagRunning));
+    EXPECT_TRUE(host.stopped);
+    EXPECT_TRUE(callbacks.events.empty());
+}
+
 TEST_F(WindowProcedure, BreakInsideACallbackDropsTheNextMessage) {
     callbacks.breakOnKey = true;
     post(Key(MessageKind::KeyDown, 13));
