@@ -24,6 +24,7 @@ public:
     void loopWritten() override { owner_.loopWritten(); }
     // Focus changes: an inactive window's frames are given no time, so nothing plays anyway.
     void pause(bool) override {}
+    void setWakeUp(std::function<void()> wake) override { owner_.setWakeUp(std::move(wake)); }
     void close() override { owner_.close(); }
 
 private:
@@ -68,6 +69,11 @@ void FrameLockedSound::loopWritten() {
     written_.notify_all();
 }
 
+void FrameLockedSound::setWakeUp(std::function<void()> wake) {
+    std::lock_guard guard(lock_);
+    wakeMixer_ = std::move(wake);
+}
+
 void FrameLockedSound::close() {
     std::lock_guard guard(lock_);
     open_ = false;
@@ -99,6 +105,7 @@ void FrameLockedSound::advanceFrames(std::uint64_t frames) {
     std::unique_lock guard(lock_);
     if (!open_ || frames == 0) return;
     played_ += frames;
+    if (wakeMixer_) wakeMixer_();
     const std::uint64_t target = played_;
     written_.wait_for(guard, kMixWait, [&] { return !open_ || flushed_ >= target; });
 }

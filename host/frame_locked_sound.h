@@ -2,6 +2,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -38,6 +39,7 @@ private:
     std::uint64_t framesPlayed();
     void loopWritten();
     void close();
+    void setWakeUp(std::function<void()> wake);
     void advanceFrames(std::uint64_t frames);
 
     std::FILE* out_;
@@ -52,6 +54,7 @@ private:
     std::uint64_t asked_ = 0;    // what the mixer's pass under way read
     std::uint64_t flushed_ = 0;  // what is in the file
     std::uint64_t remainder_ = 0;  // thousandths of a frame carried to the next advance
+    std::function<void()> wakeMixer_;  // set while the mixer's service runs
 };
 
 }  // namespace bm::host

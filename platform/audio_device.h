@@ -19,6 +19,10 @@ public:
     // of the device must see it.
     virtual void loopWritten() = 0;
     virtual void pause(bool paused) = 0;
+    // A device whose play position moves only when it is told to (one advanced frame by frame)
+    // calls `wake` each time it moves, so that the mixer need not wait for its next pass; a
+    // device that plays in real time has no use for it.
+    virtual void setWakeUp(std::function<void()> wake) { (void)wake; }
     // Stops playing and lets go of the loop; safe when open failed or was never called.
     virtual void close() = 0;
 };

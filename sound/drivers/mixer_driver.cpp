@@ -49,7 +49,9 @@ void Close(DriverState& state) {
 
 void Service(DriverState& state, StopEvent& stop) {
     CpuFeatures();
+    state.mixer.device->setWakeUp([&stop] { stop.wake(); });
     while (!stop.waitFor(kMixInterval)) MixerPass(state.mixer);
+    state.mixer.device->setWakeUp({});
 }
 
 void SetStreamVolume(DriverState& state, SoundVolume left, SoundVolume right) {

@@ -227,3 +227,20 @@ TEST(SoundEngineWithoutDevices, FindsNoDriver) {
 
 }  // namespace
 }  // namespace bm::sound
+
+namespace bm::sound {
+namespace {
+
+// A wake ends one wait without a stop; the hour-long waits below would hang the test otherwise.
+TEST(StopEventWake, EndsTheNextWaitOnceWithoutStopping) {
+    StopEvent event;
+    event.wake();
+    EXPECT_FALSE(event.waitFor(std::chrono::hours(1)));
+    event.signal();
+    EXPECT_TRUE(event.waitFor(std::chrono::hours(1)));
+    event.wake();
+    EXPECT_TRUE(event.waitFor(std::chrono::hours(1)));
+}
+
+}  // namespace
+}  // namespace bm::sound
