@@ -1,10 +1,12 @@
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "core/script_format.h"
-#include "sound/formats/ogg_memory_decoder.h"
+#include "sound/formats/ogg_whole_file.h"
 #include "sound/script/dsound_state.h"
 #include "sound/sound_engine.h"
 
@@ -12,8 +14,11 @@ namespace bm::sound {
 
 namespace {
 
-constexpr std::uint32_t kFirstBlockBytes = 65536;
-constexpr std::uint32_t kReadRoom = 16384;
+// An effect is seconds long, and music plays as a stream; a buffer's decoded sound stops at
+// 64 MiB (six minutes of 44,100 Hz stereo, twelve at the 22,050 Hz the host plays). A longer
+// file is refused as the driver refuses a sample, and the size always fits the driver's 32 bits.
+constexpr std::size_t kMostBufferBytes = std::size_t{64} << 20;
+static_assert(kMostBufferBytes <= UINT32_MAX);
 constexpr std::uint32_t kPolicyCount = 3;
 
 // The sample record and its voice slots, in one zero-filled allocation.
@@ -29,39 +34,19 @@ struct BuffObject {
 BuffObject& BuffOf(PyObject* self) { return *reinterpret_cast<BuffObject*>(self); }
 VoiceSlot* SlotsOf(SampleRecord* sample) { return reinterpret_cast<VoiceSlot*>(sample + 1); }
 
-struct DecodedFile {
-    std::vector<std::uint8_t> pcm;
-    bool stereo;
-};
-
-// Decodes the whole file; the block grows by half so that each read has room to spare.
-DecodedFile DecodeWholeFile(const core::StorageFile& file) {
-    OggMemoryDecoder decoder;
-    const bool stereo = decoder.open(file.data, file.size) == 2;
-    std::vector<std::uint8_t> block(kFirstBlockBytes);
-    std::size_t used = 0;
-    for (;;) {
-        if (used + kReadRoom > block.size()) block.resize(std::max(block.size() + block.size() / 2, used + kReadRoom));
-        const std::uint32_t read = decoder.read(block.data() + used, static_cast<std::uint32_t>(block.size() - used));
-        if (read == 0) break;
-        used += read;
-    }
-    block.resize(used);
-    return {std::move(block), stereo};
-}
-
 void FillFromBlock(std::uint8_t* destination, std::uint32_t offset, std::uint32_t count, void* user) {
     const auto& block = *static_cast<const std::vector<std::uint8_t>*>(user);
     std::copy_n(block.data() + offset, count, destination);
 }
 
-// Hands the decoded file to the driver; null when the driver refuses it.
+// Hands the decoded file to the driver; null when it is too long or the driver refuses it.
 SampleRecord* CreateDriverSample(SoundEngine& engine, const core::StorageFile& file, std::uint32_t voices) {
-    DecodedFile decoded = DecodeWholeFile(file);
+    std::optional<DecodedOgg> decoded = DecodeWholeOgg(file.data, file.size, kMostBufferBytes);
+    if (!decoded) return nullptr;
     auto* sample = static_cast<SampleRecord*>(std::calloc(1, sizeof(SampleRecord) + voices * sizeof(VoiceSlot)));
     if (!sample) return nullptr;
-    if (!engine.driver()->createSample(engine.driverState(), *sample, SlotsOf(sample), voices, decoded.stereo,
-                                       static_cast<std::uint32_t>(decoded.pcm.size()), FillFromBlock, &decoded.pcm)) {
+    if (!engine.driver()->createSample(engine.driverState(), *sample, SlotsOf(sample), voices, decoded->stereo,
+                                       static_cast<std::uint32_t>(decoded->pcm.size()), FillFromBlock, &decoded->pcm)) {
         std::free(sample);
         return nullptr;
     }

@@ -6,6 +6,7 @@
 #include "sound/script/dsound_module.h"
 #include "sound/mix_gain.h"
 #include "sound/formats/ogg_memory_decoder.h"
+#include "sound/formats/ogg_whole_file.h"
 #include "tests/support/ogg_vorbis_fixture.h"
 #include "tests/support/sound_script_fixture.h"
 
@@ -31,6 +32,25 @@ std::vector<std::uint8_t> Decoded(const std::vector<std::uint8_t>& file) {
     while (std::uint32_t got = decoder.read(pcm.data() + used, static_cast<std::uint32_t>(pcm.size() - used))) used += got;
     pcm.resize(used);
     return pcm;
+}
+
+// A buffer's file is decoded whole, up to a bound: exactly the bound decodes, a byte past it is
+// refused rather than cut short, and a file whose headers are damaged decodes to nothing.
+TEST(OggWholeFile, DecodesUpToItsBoundAndRefusesPastIt) {
+    const auto& file = StereoFile();
+    const auto size = static_cast<std::uint32_t>(file.size());
+    const std::vector<std::uint8_t> whole = Decoded(file);
+    ASSERT_EQ(whole.size(), 20000u * 4);
+    const auto atBound = DecodeWholeOgg(file.data(), size, whole.size());
+    ASSERT_TRUE(atBound);
+    EXPECT_TRUE(atBound->stereo);
+    EXPECT_EQ(atBound->pcm, whole);
+    EXPECT_FALSE(DecodeWholeOgg(file.data(), size, whole.size() - 1));
+    EXPECT_FALSE(DecodeWholeOgg(file.data(), size, 0));
+    const auto damaged = test::ToBytes("not a sound");
+    const auto nothing = DecodeWholeOgg(damaged.data(), static_cast<std::uint32_t>(damaged.size()), 1000);
+    ASSERT_TRUE(nothing);
+    EXPECT_TRUE(nothing->pcm.empty());
 }
 
 class DSoundModuleTest : public test::SoundModuleFixture {
