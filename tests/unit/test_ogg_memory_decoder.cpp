@@ -56,7 +56,7 @@ class OggDecodeTest : public ::testing::TestWithParam<ChannelCase> {};
 
 TEST_P(OggDecodeTest, DecodesEveryFrameOfTheToneAtItsLevel) {
     const auto [channels, frames] = GetParam();
-    const Bytes file = test::EncodeOggVorbis(channels, frames);
+    const Bytes file = bm::test::EncodeOggVorbis(channels, frames);
     ASSERT_FALSE(file.empty());
     int opened = 0;
     const Bytes pcm = DecodeAll(file, 65536, &opened);
@@ -70,7 +70,7 @@ TEST_P(OggDecodeTest, DecodesEveryFrameOfTheToneAtItsLevel) {
 
 TEST_P(OggDecodeTest, SmallAndOddReadsGiveTheSameBytesInWholeFrames) {
     const auto [channels, frames] = GetParam();
-    const Bytes file = test::EncodeOggVorbis(channels, frames);
+    const Bytes file = bm::test::EncodeOggVorbis(channels, frames);
     const Bytes whole = DecodeAll(file);
     for (std::uint32_t room : {7u, 64u, 1001u, 4096u}) {
         const Bytes pieces = DecodeAll(file, room);
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Channels, OggDecodeTest, ::testing::Values(ChannelCase{
 
 TEST(OggDecoder, StereoChannelsAreInterleavedLeftThenRight) {
     // The right channel's tone is twice the left's pitch: their early samples differ in a known way.
-    const Bytes pcm = DecodeAll(test::EncodeOggVorbis(2, 4000));
+    const Bytes pcm = DecodeAll(bm::test::EncodeOggVorbis(2, 4000));
     ASSERT_GE(pcm.size(), 4u * 100);
     // Near the start sin(0.05 n) rises half as fast as sin(0.1 n).
     const int left = SampleAt(pcm, 2 * 20);
@@ -92,7 +92,7 @@ TEST(OggDecoder, StereoChannelsAreInterleavedLeftThenRight) {
 }
 
 TEST(OggDecoder, RoomSmallerThanAFrameGivesNothing) {
-    const Bytes file = test::EncodeOggVorbis(2, 1000);
+    const Bytes file = bm::test::EncodeOggVorbis(2, 1000);
     OggMemoryDecoder decoder;
     ASSERT_EQ(decoder.open(file.data(), static_cast<std::uint32_t>(file.size())), 2);
     std::uint8_t room[3] = {0xAA, 0xAA, 0xAA};
@@ -101,7 +101,7 @@ TEST(OggDecoder, RoomSmallerThanAFrameGivesNothing) {
 }
 
 TEST(OggDecoder, ReopeningStartsOverAndClosingTwiceIsHarmless) {
-    const Bytes file = test::EncodeOggVorbis(1, 3000);
+    const Bytes file = bm::test::EncodeOggVorbis(1, 3000);
     const Bytes whole = DecodeAll(file);
     OggMemoryDecoder decoder;
     std::vector<std::uint8_t> first(whole.size());
@@ -128,7 +128,7 @@ TEST(OggDecoder, BytesThatAreNoOggFileOpenWithNoChannelsAndReadNothing) {
 // Every prefix of a file: the header loop must give up when the bytes end, and the samples of a
 // cut file are never more than the whole file's.
 TEST(OggDecoder, TruncatedAtEveryLengthEndsWithoutReadingPastTheBytes) {
-    const Bytes file = test::EncodeOggVorbis(2, 2000);
+    const Bytes file = bm::test::EncodeOggVorbis(2, 2000);
     const Bytes whole = DecodeAll(file);
     std::size_t headerEnd = 0;
     for (std::size_t size = 0; size <= file.size(); ++size) {
@@ -149,7 +149,7 @@ TEST(OggDecoder, TruncatedAtEveryLengthEndsWithoutReadingPastTheBytes) {
 }
 
 TEST(OggDecoder, CorruptedBytesNeverHangOrReadOutside) {
-    const Bytes file = test::EncodeOggVorbis(1, 3000);
+    const Bytes file = bm::test::EncodeOggVorbis(1, 3000);
     std::uint32_t seed = 12345;
     for (std::size_t position = 0; position < file.size(); position += 3) {
         Bytes damaged = file;
