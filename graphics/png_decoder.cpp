@@ -23,13 +23,15 @@ void ReadFromBytes(png_structp png, png_bytep out, png_size_t wanted) {
     source->position += wanted;
 }
 
-// Damaged files end the decode through libpng's error jump; warnings are not worth a word.
+// Damaged files end the decode through libpng's error jump, without a word on standard error
+// (the page simply fails to load); warnings are not worth a word either.
+[[noreturn]] void LeaveDecode(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void IgnoreWarning(png_structp, png_const_charp) {}
 
 class PngReader {
 public:
     PngReader() {
-        png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, IgnoreWarning);
+        png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, LeaveDecode, IgnoreWarning);
         if (png_) info_ = png_create_info_struct(png_);
     }
     ~PngReader() { png_destroy_read_struct(&png_, info_ ? &info_ : nullptr, nullptr); }

@@ -164,6 +164,15 @@ TEST(PngDecoder, DamagedBytesGiveNothing) {
 }
 
 // By table, a byte a step: the tests checksum chunks of tens of megabytes.
+// A page that fails to load says so through its caller; libpng's own account of the damage does
+// not reach standard error.
+TEST(PngDecoder, DamagedFilesSayNothingOnStandardError) {
+    const auto good = EncodePng(AllValues({8, PNG_COLOR_TYPE_PALETTE}));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(DecodePng(std::span(good).first(good.size() / 2)));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
     static const auto table = [] {
         std::array<std::uint32_t, 256> entries{};
