@@ -17,8 +17,8 @@ namespace bm::host {
 
 namespace {
 
-// A recording takes a few hundred bytes a second of play, so this bound is days of it; the file
-// is held and parsed whole, and a larger one is refused rather than read.
+// A recording takes about a kilobyte a second of play, so this bound is some sixteen hours of it;
+// the file is held and parsed whole, and a larger one is refused rather than read.
 constexpr std::size_t kMostRecordingBytes = std::size_t{64} << 20;
 
 std::string ReadError(const char* path, const std::string& why) {
