@@ -115,6 +115,25 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptError{"type('Sub', (DSound.DSoundStream,), {})",
                     "TypeError: type 'DSound.GLSoundStream' is not an acceptable base type"}));
 
+// A file whose sound passes the 64 MiB a buffer holds, by one block of frames: refused with the
+// buffer's error (before, it was decoded whole, and a size past 4 GB was cut to 32 bits). The same
+// file plays as a stream, the way for music.
+class DSoundLongFileTest : public test::SoundModuleFixture {
+protected:
+    void SetUp() override {
+        constexpr int kFramesPastTheBound = (64 << 20) / 4 + 4096;
+        static const auto longFile = test::EncodeOggVorbis(2, kFramesPastTheBound);
+        mountFiles({{"long.ogg", AsArchiveBytes(longFile)}});
+        startSound();
+        importModule("DSound", CreateDSoundModule(host.soundEngine, host.storage, host.settings.sound));
+    }
+};
+
+TEST_F(DSoundLongFileTest, SoundLongerThanABufferHoldsIsRefused) {
+    EXPECT_EQ(script_->eval("DSound.BuffMake('long.ogg')"), "ValueError: can't init buff \"long.ogg\"");
+    EXPECT_EQ(script_->exec("music = DSound.StreamMake('long.ogg')\nmusic.Play(1)"), "None");
+}
+
 TEST_F(DSoundModuleTest, MonoAndStereoFilesMakeMonoAndStereoSamplesOfTheDecodedBytes) {
     ASSERT_EQ(script_->exec("mono = DSound.BuffMake('hit.ogg')\nmono.Play()"), "None");
     VoiceSlot* voice = onlyVoice();
