@@ -24,6 +24,9 @@ using CoinColumn = std::vector<CoinCell>;
 
 // Cells beyond this row are refused: a column that long would not fit memory anyway.
 constexpr std::uint32_t kRowLimit = 1u << 20;
+// A field wider than this could never hold its cells (each column may reach kRowLimit), so the
+// count is refused as memory that cannot be had, before any is asked for.
+constexpr std::uint32_t kColumnLimit = 1u << 20;
 
 struct CoinFieldObject {
     PyObject_HEAD
@@ -58,10 +61,21 @@ int FieldInit(PyObject* self, PyObject* args, PyObject*) {
         RaiseValue("not valid column count");
         return -1;
     }
-    std::vector<CoinColumn> old;
-    old.swap(ColumnsOf(self));
-    ColumnsOf(self).resize(static_cast<std::size_t>(count));
-    ReleaseObjects(old);
+    if (static_cast<std::uint32_t>(count) > kColumnLimit) {
+        PyErr_NoMemory();
+        return -1;
+    }
+    // The columns are made before the old ones go, so a count that cannot be had leaves the
+    // field as it was.
+    std::vector<CoinColumn> columns;
+    try {
+        columns.resize(static_cast<std::size_t>(count));
+    } catch (const std::bad_alloc&) {
+        PyErr_NoMemory();
+        return -1;
+    }
+    columns.swap(ColumnsOf(self));
+    ReleaseObjects(columns);
     return 0;
 }
 
@@ -85,10 +99,17 @@ void FieldDealloc(PyObject* self) {
     core::FreeHeapInstance(self);
 }
 
-// Columns grow by half their length at least, so filling one from the bottom stays cheap.
-void GrowColumn(CoinColumn& column, std::uint32_t y) {
+// Columns grow by half their length at least, so filling one from the bottom stays cheap. False
+// with MemoryError set when the memory cannot be had.
+bool GrowColumn(CoinColumn& column, std::uint32_t y) {
     const std::size_t grown = column.size() * 3 / 2;
-    column.resize(std::max<std::size_t>(std::size_t{y} + 1, grown), CoinCell{nullptr, 0});
+    try {
+        column.resize(std::max<std::size_t>(std::size_t{y} + 1, grown), CoinCell{nullptr, 0});
+    } catch (const std::bad_alloc&) {
+        PyErr_NoMemory();
+        return false;
+    }
+    return true;
 }
 
 PyObject* ObjSet(PyObject* self, PyObject* args) {
@@ -104,7 +125,7 @@ PyObject* ObjSet(PyObject* self, PyObject* args) {
     if (x >= ColumnsOf(self).size()) return RaiseValue("not valid x");
     if (y >= kRowLimit) return RaiseValue("not valid y");
     CoinColumn& column = ColumnsOf(self)[x];
-    if (y >= column.size()) GrowColumn(column, y);
+    if (y >= column.size() && !GrowColumn(column, y)) return nullptr;
     PyObject* stored = obj == Py_None ? nullptr : Py_NewRef(obj);
     Py_XSETREF(column[y].object, stored);
     Py_RETURN_NONE;

@@ -14,6 +14,11 @@ namespace bm::graphics {
 
 namespace {
 
+// A converted JPEG page takes up to 4 bytes a pixel where a paletted page takes 1, so the pixel
+// limit is a quarter of the paletted one: the largest page of either kind costs the same memory
+// (64 MiB), and the header alone decides, before anything is decoded.
+constexpr std::uint64_t kMaxJpegPagePixels = kMaxPagePixels / 4;
+
 struct ErrorJump {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
@@ -53,7 +58,7 @@ bool DecodeRgb(Decompressor& decoder, std::span<const std::uint8_t> bytes, std::
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) return false;
     if (info.image_width == 0 || info.image_height == 0 || info.image_width > kMaxPageSide ||
-        info.image_height > kMaxPageSide || std::uint64_t{info.image_width} * info.image_height > kMaxPagePixels) {
+        info.image_height > kMaxPageSide || std::uint64_t{info.image_width} * info.image_height > kMaxJpegPagePixels) {
         std::snprintf(decoder.error.message.data(), decoder.error.message.size(), "%u x %u pixels, more than a page holds",
                       static_cast<unsigned>(info.image_width), static_cast<unsigned>(info.image_height));
         return false;

@@ -119,6 +119,18 @@ bool IndicesInPalette(const PalettedImage& image) {
     return true;
 }
 
+// A page uses its image data, palette and transparency only. Every other chunk is skipped unread
+// (no text is inflated or kept), and no chunk may ask for more memory than a page's pixels could
+// take, so a small file cannot make libpng allocate gigabytes for a chunk it declares.
+constexpr png_uint_32 kChunksKept = 8;
+
+void LimitChunks(png_structp png) {
+    png_set_user_limits(png, kMaxPageSide, kMaxPageSide);
+    png_set_chunk_malloc_max(png, kMaxPagePixels);
+    png_set_chunk_cache_max(png, kChunksKept);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+}
+
 // Everything that touches libpng after the jump point lives here, so that the jump crosses no
 // C++ object with a destructor.
 bool Decode(PngReader& reader, ByteSource& source, PalettedImage& image, std::string* problem) {
@@ -126,6 +138,7 @@ bool Decode(PngReader& reader, ByteSource& source, PalettedImage& image, std::st
     png_infop info = reader.info();
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_read_fn(png, &source, ReadFromBytes);
+    LimitChunks(png);
     png_read_info(png, info);
     png_uint_32 width = 0, height = 0;
     int bitDepth = 0, colourType = 0, interlace = 0;

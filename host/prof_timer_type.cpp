@@ -9,10 +9,12 @@ namespace bm::host {
 
 namespace {
 
+// Counter readings are kept as the counter gives them and summed modulo 2^64, so a counter that
+// wraps or jumps (a recording can hold any reading) still gives the difference of its readings.
 struct ProfTimerObject {
     PyObject_HEAD
-    std::int64_t accumulated;
-    std::int64_t start;
+    std::uint64_t accumulated;
+    std::uint64_t start;
 };
 
 ProfTimerObject& TimerOf(PyObject* self) { return *reinterpret_cast<ProfTimerObject*>(self); }
@@ -23,10 +25,10 @@ AppHost* HostOfTimer(PyObject* self) {
     return module ? &AppHostOf(module) : nullptr;
 }
 
-bool CounterNow(PyObject* self, std::int64_t& now) {
+bool CounterNow(PyObject* self, std::uint64_t& now) {
     AppHost* host = HostOfTimer(self);
     if (!host) return false;
-    now = static_cast<std::int64_t>(host->platform.performanceCounter());
+    now = host->platform.performanceCounter();
     return true;
 }
 
@@ -52,7 +54,7 @@ PyObject* Start(PyObject* self, PyObject*) {
 }
 
 PyObject* Stop(PyObject* self, PyObject*) {
-    std::int64_t now = 0;
+    std::uint64_t now = 0;
     if (!CounterNow(self, now)) return nullptr;
     TimerOf(self).accumulated += now - TimerOf(self).start;
     Py_RETURN_NONE;
@@ -72,7 +74,9 @@ PyObject* TimeGet(PyObject* self, PyObject*) {
     AppHost* host = HostOfTimer(self);
     if (!host) return nullptr;
     const double frequency = host->performanceFrequency ? static_cast<double>(host->performanceFrequency) : 1.0;
-    return PyFloat_FromDouble(static_cast<double>(TimerOf(self).accumulated) / frequency);
+    // The sum is the counter's signed 64-bit count, as the counter itself is read.
+    const auto counts = static_cast<std::int64_t>(TimerOf(self).accumulated);
+    return PyFloat_FromDouble(static_cast<double>(counts) / frequency);
 }
 
 PyMethodDef kTimerMethods[] = {

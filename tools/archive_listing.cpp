@@ -31,11 +31,16 @@ public:
     std::vector<ListedFile> files;
 
 private:
+    // A bucket ends at the first record that is not one: past the file, with a name longer than
+    // the directory's entry size allows, or one already listed (buckets of a sound archive share
+    // none). So a damaged count or entry size costs a walk over the file's bytes at most once.
     void walkBucket(std::uint64_t first, std::uint32_t count, std::uint16_t entrySize, const std::string& prefix) {
         for (std::uint64_t i = 0; i < count; ++i) {
             const std::uint64_t at = first + i * entrySize;
             if (!file_.contains(at, kRecordFixedSize)) return;
-            auto name = file_.range(at + kRecordFixedSize, *file_.u16(at));
+            const std::uint16_t nameLength = *file_.u16(at);
+            if (kRecordFixedSize + nameLength > entrySize || !records_.insert(at).second) return;
+            auto name = file_.range(at + kRecordFixedSize, nameLength);
             if (!name) return;
             const std::string path = prefix + std::string(name->begin(), name->end());
             const std::uint32_t size = *file_.u32(at + 7);
@@ -45,12 +50,12 @@ private:
             } else if (file_.contains(offset, size)) {
                 files.push_back({path, size});
             }
-            if (entrySize == 0) return;
         }
     }
 
     core::ByteReader file_;
     std::set<std::uint32_t> visited_;
+    std::set<std::uint64_t> records_;
 };
 
 }  // namespace

@@ -12,7 +12,8 @@ struct ListedFile {
 };
 
 // Every file of an archive, walking its folders. Records that point outside the bytes and
-// folders met again (a damaged archive can loop) are skipped.
+// folders met again (a damaged archive can loop) are skipped, and so is every record met again
+// or whose name is longer than its folder's entry size allows, so a damaged count is harmless.
 std::vector<ListedFile> ListArchive(std::span<const std::uint8_t> archive);
 
 }  // namespace bm::tools

@@ -1,7 +1,9 @@
 // DUMB 0.9.3's IT/XM reader appends its own debugging notes about some pattern entries to a file
 // "dupentry.txt" in the current folder. The link routes fopen through this wrapper (the linker's
 // --wrap), which hands that one name a stream that swallows what is written, so the host never
-// leaves files that nobody asked for. Every other name opens as usual.
+// leaves files that nobody asked for. Every other name opens as usual. The notes the reader
+// writes to standard error go to a swallowing stream too: the link's copy of DUMB names it in
+// place of stderr.
 #include <stdio.h>
 
 #include <cstring>
@@ -21,6 +23,8 @@ FILE* DiscardingStream(const char* mode) {
 }  // namespace
 
 extern "C" {
+
+FILE* bm_dumb_debug_text = DiscardingStream("w");
 
 FILE* __real_fopen(const char* path, const char* mode);
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "sound/formats/it_pattern_effects.h"
 #include "sound/formats/tracker_header_guard.h"
 #include "sound/formats/xm_pattern_cells.h"
 
@@ -44,6 +45,7 @@ void ConfigureModuleRendering() {
 
 DUH* LoadModule(const std::uint8_t* bytes, std::uint32_t size, bool isXm) {
     if (!HeadersAreSafeForDumb(bytes, size, isXm)) return nullptr;
+    if (!isXm && !ItEffectsAreSafeForDumb(bytes, size)) return nullptr;
     // DUMB copies what it keeps, so the rewritten cells need to live only while it reads.
     std::vector<std::uint8_t> safeCells;
     if (isXm) {

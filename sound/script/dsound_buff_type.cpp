@@ -1,12 +1,14 @@
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/load_report.h"
 #include "core/script_format.h"
-#include "sound/formats/ogg_memory_decoder.h"
+#include "sound/formats/ogg_whole_file.h"
 #include "sound/formats/sound_file_kind.h"
 #include "sound/script/dsound_state.h"
 #include "sound/script/sound_rate_note.h"
@@ -17,8 +19,11 @@ namespace bm::sound {
 
 namespace {
 
-constexpr std::uint32_t kFirstBlockBytes = 65536;
-constexpr std::uint32_t kReadRoom = 16384;
+// An effect is seconds long, and music plays as a stream; a buffer's decoded sound stops at
+// 64 MiB (six minutes of 44,100 Hz stereo, twelve at the 22,050 Hz the host plays). A longer
+// file is refused as the driver refuses a sample, and the size always fits the driver's 32 bits.
+constexpr std::size_t kMostBufferBytes = std::size_t{64} << 20;
+static_assert(kMostBufferBytes <= UINT32_MAX);
 constexpr std::uint32_t kPolicyCount = 3;
 
 // The sample record and its voice slots, in one zero-filled allocation.
@@ -34,45 +39,29 @@ struct BuffObject {
 BuffObject& BuffOf(PyObject* self) { return *reinterpret_cast<BuffObject*>(self); }
 VoiceSlot* SlotsOf(SampleRecord* sample) { return reinterpret_cast<VoiceSlot*>(sample + 1); }
 
-struct DecodedFile {
-    std::vector<std::uint8_t> pcm;
-    int channels;  // 0 when the Vorbis headers did not read
-};
-
-// Decodes the whole file; the block grows by half so that each read has room to spare.
-DecodedFile DecodeWholeFile(const core::StorageFile& file) {
-    OggMemoryDecoder decoder;
-    const int channels = decoder.open(file.data, file.size);
-    std::vector<std::uint8_t> block(kFirstBlockBytes);
-    std::size_t used = 0;
-    for (;;) {
-        if (used + kReadRoom > block.size()) block.resize(std::max(block.size() + block.size() / 2, used + kReadRoom));
-        const std::uint32_t read = decoder.read(block.data() + used, static_cast<std::uint32_t>(block.size() - used));
-        if (read == 0) break;
-        used += read;
-    }
-    block.resize(used);
-    return {std::move(block), channels};
-}
-
 void FillFromBlock(std::uint8_t* destination, std::uint32_t offset, std::uint32_t count, void* user) {
     const auto& block = *static_cast<const std::vector<std::uint8_t>*>(user);
     std::copy_n(block.data() + offset, count, destination);
 }
 
-// Hands the decoded file to the driver; null when the driver refuses it. `problem` says why it
-// was refused, or why a sample made holds no sound.
+// Hands the decoded file to the driver; null when it is too long or the driver refuses it.
+// `problem` says why it was refused, or why a sample made holds no sound.
 SampleRecord* CreateDriverSample(SoundEngine& engine, const core::StorageFile& file, std::uint32_t voices,
                                  std::string& problem) {
-    DecodedFile decoded = DecodeWholeFile(file);
-    if (decoded.pcm.empty())
-        problem = decoded.channels > 0 ? "an Ogg Vorbis file that holds no sound" : WhyNotVorbis(file.data, file.size);
+    std::optional<DecodedOgg> decoded = DecodeWholeOgg(file.data, file.size, kMostBufferBytes);
+    if (!decoded) {
+        problem = "more than " + std::to_string(kMostBufferBytes >> 20) +
+                  " MiB of decoded sound, which no buffer holds: play it as a stream (DSound.StreamMake)";
+        return nullptr;
+    }
+    if (decoded->pcm.empty())
+        problem = decoded->channels > 0 ? "an Ogg Vorbis file that holds no sound" : WhyNotVorbis(file.data, file.size);
     auto* sample = static_cast<SampleRecord*>(std::calloc(1, sizeof(SampleRecord) + voices * sizeof(VoiceSlot)));
     if (!sample) return nullptr;
-    if (!engine.driver()->createSample(engine.driverState(), *sample, SlotsOf(sample), voices, decoded.channels == 2,
-                                       static_cast<std::uint32_t>(decoded.pcm.size()), FillFromBlock, &decoded.pcm)) {
+    if (!engine.driver()->createSample(engine.driverState(), *sample, SlotsOf(sample), voices, decoded->channels == 2,
+                                       static_cast<std::uint32_t>(decoded->pcm.size()), FillFromBlock, &decoded->pcm)) {
         if (problem.empty())
-            problem = "the sound driver refused its " + std::to_string(decoded.pcm.size()) + " bytes of sound";
+            problem = "the sound driver refused its " + std::to_string(decoded->pcm.size()) + " bytes of sound";
         std::free(sample);
         return nullptr;
     }

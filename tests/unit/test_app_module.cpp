@@ -271,6 +271,21 @@ TEST_F(AppModule, ProfTimerSumsIntervals) {
     EXPECT_EQ(script.eval("App.ProfTimerType().TimeGet()"), "0.0");
 }
 
+// A recording may hold any counter readings: an interval across the signed 64-bit limit, and one
+// that runs backwards, are the differences of their readings.
+TEST_F(AppModule, ProfTimerTakesCounterJumps) {
+    fake.frequency = 1000;
+    fake.counter = 0x7FFFFFFFFFFFF000u;
+    ASSERT_EQ(script.exec("t = App.ProfTimerType()\nt.Start()"), "None");
+    fake.counter = 0x8000000000001000u;
+    ASSERT_EQ(script.exec("t.Stop()"), "None");
+    EXPECT_EQ(script.eval("t.TimeGet()"), "8.192");
+    ASSERT_EQ(script.exec("t.Start()"), "None");
+    fake.counter = 0x7FFFFFFFFFFFF000u;
+    ASSERT_EQ(script.exec("t.Stop()"), "None");
+    EXPECT_EQ(script.eval("t.TimeGet()"), "0.0");
+}
+
 TEST_F(AppModule, ProfTimerCanBeSubclassed) {
     ASSERT_EQ(script.exec("class Lap(App.ProfTimerType):\n"
                           "    def Lap(self):\n"

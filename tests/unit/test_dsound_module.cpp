@@ -6,6 +6,7 @@
 #include "sound/script/dsound_module.h"
 #include "sound/mix_gain.h"
 #include "sound/formats/ogg_memory_decoder.h"
+#include "sound/formats/ogg_whole_file.h"
 #include "tests/support/ogg_vorbis_fixture.h"
 #include "tests/support/sound_script_fixture.h"
 
@@ -31,6 +32,25 @@ std::vector<std::uint8_t> Decoded(const std::vector<std::uint8_t>& file) {
     while (std::uint32_t got = decoder.read(pcm.data() + used, static_cast<std::uint32_t>(pcm.size() - used))) used += got;
     pcm.resize(used);
     return pcm;
+}
+
+// A buffer's file is decoded whole, up to a bound: exactly the bound decodes, a byte past it is
+// refused rather than cut short, and a file whose headers are damaged decodes to nothing.
+TEST(OggWholeFile, DecodesUpToItsBoundAndRefusesPastIt) {
+    const auto& file = StereoFile();
+    const auto size = static_cast<std::uint32_t>(file.size());
+    const std::vector<std::uint8_t> whole = Decoded(file);
+    ASSERT_EQ(whole.size(), 20000u * 4);
+    const auto atBound = DecodeWholeOgg(file.data(), size, whole.size());
+    ASSERT_TRUE(atBound);
+    EXPECT_EQ(atBound->channels, 2);
+    EXPECT_EQ(atBound->pcm, whole);
+    EXPECT_FALSE(DecodeWholeOgg(file.data(), size, whole.size() - 1));
+    EXPECT_FALSE(DecodeWholeOgg(file.data(), size, 0));
+    const auto damaged = bm::test::ToBytes("not a sound");
+    const auto nothing = DecodeWholeOgg(damaged.data(), static_cast<std::uint32_t>(damaged.size()), 1000);
+    ASSERT_TRUE(nothing);
+    EXPECT_TRUE(nothing->pcm.empty());
 }
 
 class DSoundModuleTest : public bm::test::SoundModuleFixture {
@@ -94,6 +114,25 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptError{"DSound.DSoundBuff()", "TypeError: cannot create 'DSound.GLSoundBuff' instances"},
         ScriptError{"type('Sub', (DSound.DSoundStream,), {})",
                     "TypeError: type 'DSound.GLSoundStream' is not an acceptable base type"}));
+
+// A file whose sound passes the 64 MiB a buffer holds, by one block of frames: refused with the
+// buffer's error (before, it was decoded whole, and a size past 4 GB was cut to 32 bits). The same
+// file plays as a stream, the way for music.
+class DSoundLongFileTest : public bm::test::SoundModuleFixture {
+protected:
+    void SetUp() override {
+        constexpr int kFramesPastTheBound = (64 << 20) / 4 + 4096;
+        static const auto longFile = bm::test::EncodeOggVorbis(2, kFramesPastTheBound);
+        mountFiles({{"long.ogg", AsArchiveBytes(longFile)}});
+        startSound();
+        importModule("DSound", CreateDSoundModule(host.soundEngine, host.storage, host.settings.sound));
+    }
+};
+
+TEST_F(DSoundLongFileTest, SoundLongerThanABufferHoldsIsRefused) {
+    EXPECT_EQ(script.eval("DSound.BuffMake('long.ogg')"), "ValueError: can't init buff \"long.ogg\"");
+    EXPECT_EQ(script.exec("music = DSound.StreamMake('long.ogg')\nmusic.Play(1)"), "None");
+}
 
 TEST_F(DSoundModuleTest, MonoAndStereoFilesMakeMonoAndStereoSamplesOfTheDecodedBytes) {
     ASSERT_EQ(script.exec("mono = DSound.BuffMake('hit.ogg')\nmono.Play()"), "None");

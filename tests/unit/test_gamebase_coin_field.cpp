@@ -64,7 +64,11 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"ConstructorErrors", "",
                    "(err(CoinFieldType), err(CoinFieldType, -1))",
                    "('TypeError: __init__() takes exactly 1 argument (0 given)', "
-                   "'ValueError: not valid column count')"}),
+                   "'ValueError: not valid column count')"},
+        ScriptCase{"ImpossibleWidthRaisesAndKeepsTheField", "f.ObjSet(1, 0, a)",
+                   "(err(CoinFieldType, 2**31 - 1), err(f.__init__, 2**20 + 1), f.ObjGet(1, 0) is a, "
+                   "CoinFieldType(2**20).ColSizeYGet(2**20 - 1))",
+                   "('MemoryError: ', 'MemoryError: ', True, 0)"}),
     CaseName);
 
 }  // namespace

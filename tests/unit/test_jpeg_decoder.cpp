@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <utility>
 
 #include "graphics/jpeg_decoder.h"
 #include "jpeg_test_support.h"
@@ -68,6 +69,33 @@ TEST(JpegDecoder, DamagedBytesNeverCrash) {
         if (image) {
             EXPECT_EQ(image->pixels.size(), std::size_t{image->pitch} * image->height + 4);
         }
+    }
+}
+
+// The frame header's height and width, as a damaged or hostile file may declare them.
+std::vector<std::uint8_t> WithDeclaredSize(std::vector<std::uint8_t> bytes, std::uint16_t width, std::uint16_t height) {
+    for (std::size_t at = 2; at + 9 <= bytes.size(); ++at) {
+        if (bytes[at] != 0xFF || bytes[at + 1] != 0xC0) continue;
+        bytes[at + 5] = static_cast<std::uint8_t>(height >> 8);
+        bytes[at + 6] = static_cast<std::uint8_t>(height);
+        bytes[at + 7] = static_cast<std::uint8_t>(width >> 8);
+        bytes[at + 8] = static_cast<std::uint8_t>(width);
+        return bytes;
+    }
+    ADD_FAILURE() << "no baseline frame header";
+    return bytes;
+}
+
+// A converted page costs up to 4 bytes a pixel, so a JPEG page stops at 16 Mpixel (64 MiB at 32
+// bits, as the largest paletted page); a larger declared size is refused from the header, however
+// little data follows it.
+TEST(JpegDecoder, PagesPastSixteenMegapixelsAreRefusedFromTheHeader) {
+    const auto tables = PixelTables::Build(PixelFormatForDepth(32));
+    const auto small = EncodeJpeg(16, 16, 3, Flat(256, {1, 2, 3}));
+    ASSERT_TRUE(DecodeJpeg(WithDeclaredSize(small, 64, 32), tables, false));
+    for (const auto& [width, height] : {std::pair{15391, 4097}, std::pair{4097, 4096}, std::pair{16384, 1025}}) {
+        const auto declared = WithDeclaredSize(small, static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height));
+        EXPECT_FALSE(DecodeJpeg(declared, tables, false)) << width << "x" << height;
     }
 }
 

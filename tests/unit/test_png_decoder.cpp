@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "graphics/png_decoder.h"
 #include "png_test_support.h"
 
@@ -182,12 +184,28 @@ TEST(PngDecoder, DamagedBytesGiveNothing) {
     }
 }
 
+// By table, a byte a step: the tests checksum chunks of tens of megabytes.
+// A page that fails to load says so through its caller; libpng's own account of the damage does
+// not reach standard error.
+TEST(PngDecoder, DamagedFilesSayNothingOnStandardError) {
+    const auto good = EncodePng(AllValues({8, PNG_COLOR_TYPE_PALETTE}));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(DecodePng(std::span(good).first(good.size() / 2)));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> entries{};
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int bit = 0; bit < 8; ++bit) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+            entries[n] = c;
+        }
+        return entries;
+    }();
     std::uint32_t crc = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < size; ++i) {
-        crc ^= data[i];
-        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
-    }
+    for (std::size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
     return ~crc;
 }
 
@@ -202,6 +220,35 @@ TEST(PngDecoder, OversizedHeadersAreRefusedBeforeAnyAllocation) {
     const std::uint32_t crc = Crc32(bytes.data() + 12, 17);
     for (int i = 0; i < 4; ++i) bytes[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
     EXPECT_FALSE(DecodePng(bytes));
+}
+
+// A page never needs a text chunk: libpng skips it unread, whatever it declares, so one that
+// declares 2 GB in a tiny file costs nothing before the file is refused as cut short (the page
+// fuzzer's seeds hold such a file, and its run fails on any allocation that large).
+TEST(PngDecoder, TextChunksAreSkippedUnread) {
+    PngPicture picture;
+    picture.colourType = PNG_COLOR_TYPE_GRAY;
+    picture.values = {9};
+    const auto good = EncodePng(picture);
+    const auto withText = [&](std::uint32_t declared, std::size_t present) {
+        std::vector<std::uint8_t> bytes(good.begin(), good.begin() + 33);  // the signature and IHDR
+        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(declared >> (24 - 8 * i)));
+        const std::uint8_t type[] = {'t', 'E', 'X', 't'};
+        bytes.insert(bytes.end(), type, type + 4);
+        const std::size_t dataAt = bytes.size();
+        bytes.resize(dataAt + present, 'x');
+        bytes[dataAt + 7] = 0;  // "Comment" and its terminator
+        const std::uint32_t crc = Crc32(bytes.data() + dataAt - 4, present + 4);
+        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(crc >> (24 - 8 * i)));
+        bytes.insert(bytes.end(), good.begin() + 33, good.end());
+        return bytes;
+    };
+    for (const std::uint32_t length : {64u, 1u << 20}) {
+        const auto image = DecodePng(withText(length, length));
+        ASSERT_TRUE(image) << length;
+        EXPECT_EQ(image->pixels[0], 9);
+    }
+    EXPECT_FALSE(DecodePng(withText(0x7FFFFFF0u, 48)));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "sound/formats/it_pattern_effects.h"
 #include "sound/formats/tracker_renderer.h"
 #include "sound/formats/tracker_header_guard.h"
 #include "tests/support/it_fixture.h"
@@ -147,6 +148,64 @@ TEST(HeaderGuard, FilesTooShortForTheirHeadersAreLeftToTheReader) {
     const std::vector<std::uint8_t> it = test::MinimalIt();
     for (std::uint32_t size = 0; size <= xm.size(); ++size) EXPECT_TRUE(HeadersAreSafeForDumb(xm.data(), size, true));
     for (std::uint32_t size = 0; size <= it.size(); ++size) EXPECT_TRUE(HeadersAreSafeForDumb(it.data(), size, false));
+}
+
+struct EffectCase {
+    const char* name;
+    std::vector<std::uint8_t> firstRow;
+    bool loads;
+};
+
+void PrintTo(const EffectCase& c, std::ostream* out) { *out << c.name; }
+
+class ItEffectTest : public testing::TestWithParam<EffectCase> {};
+
+// Effect numbers past Z are DUMB's own XM effects; its XM key-off (32) on a module in sample mode
+// read an instrument list that does not exist and faulted as the first block rendered.
+TEST_P(ItEffectTest, OnlyImpulseTrackerEffectsLoad) {
+    const std::vector<std::uint8_t> it = test::MinimalIt(GetParam().firstRow);
+    EXPECT_EQ(ItEffectsAreSafeForDumb(it.data(), static_cast<std::uint32_t>(it.size())), GetParam().loads);
+    ExpectLoads(it, false, GetParam().loads);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, ItEffectTest,
+    testing::Values(EffectCase{"SetSpeedA", {0x81, 0x0B, 60, 1, 1, 3}, true},
+                    EffectCase{"MidiMacroZ", {0x81, 0x0B, 60, 1, 26, 0}, true},
+                    EffectCase{"XmPortamento27", {0x81, 0x0B, 60, 1, 27, 4}, false},
+                    EffectCase{"XmKeyOffNow", {0x81, 0x0B, 60, 1, 32, 0}, false},
+                    EffectCase{"XmKeyOffLater", {0x81, 0x0B, 60, 1, 32, 2}, false},
+                    EffectCase{"XmEnvelopePosition", {0x81, 0x0B, 60, 1, 33, 0}, false},
+                    EffectCase{"NoSuchEffect", {0x81, 0x08, 255, 0}, false},
+                    // The second cell on the channel reuses the first's mask, so its bytes are
+                    // a note, a sample and an effect.
+                    EffectCase{"KeptMaskStillReadsTheEffect", {0x81, 0x0B, 60, 1, 1, 3, 0, 0x01, 60, 1, 32, 0}, false},
+                    // Another channel's mask is its own: the same bytes are a note on channel 2.
+                    EffectCase{"MasksArePerChannel", {0x81, 0x0B, 60, 1, 1, 3, 0x82, 0x01, 32}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ItEffects, ACellPastItsPatternsDataDoesNotLoad) {
+    std::vector<std::uint8_t> it = test::MinimalIt({0x81, 0x0B, 60, 1, 1, 3});
+    for (const std::uint8_t dataBytes : {5, 4, 1}) {
+        it[test::kItPatternAt] = dataBytes;
+        it[test::kItPatternAt + 1] = 0;
+        EXPECT_FALSE(ItEffectsAreSafeForDumb(it.data(), static_cast<std::uint32_t>(it.size()))) << int{dataBytes};
+    }
+    it[test::kItPatternAt] = 6;
+    EXPECT_TRUE(ItEffectsAreSafeForDumb(it.data(), static_cast<std::uint32_t>(it.size())));
+    // A pattern whose data runs past the file's end fails the reader as well.
+    const std::uint32_t truncated = static_cast<std::uint32_t>(test::kItPatternAt + 10);
+    EXPECT_FALSE(ItEffectsAreSafeForDumb(test::MinimalIt().data(), truncated));
+}
+
+// DUMB's reader writes notes for its author to standard error when a header's embedded-MIDI flags
+// disagree; a player never sees them.
+TEST(TrackerLoader, DumbsNotesNeverReachStandardError) {
+    std::vector<std::uint8_t> it = test::MinimalIt();
+    it[test::kItFlagsAt] |= 0x80;
+    testing::internal::CaptureStderr();
+    ExpectLoads(it, false, true);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 }  // namespace
