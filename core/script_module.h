@@ -16,6 +16,14 @@ inline void FreeHeapInstance(PyObject* self) {
     Py_DECREF(type);
 }
 
+// The state of a module whose definition reserves a `State` (m_size). Services set in it stay set
+// for the module object's life, which its types (and so every instance) keep going; only the
+// types are let go of when the collector tears a module down, which LiveStateOf below checks.
+template <class State>
+State& ModuleStateOf(PyObject* module) {
+    return *static_cast<State*>(PyModule_GetState(module));
+}
+
 // An integer a module offers scripts under a name.
 struct ModuleConstant {
     const char* name;

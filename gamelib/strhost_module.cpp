@@ -18,7 +18,7 @@ struct StrHostState {
 };
 
 core::Storage& StorageOf(PyObject* module) {
-    return *static_cast<StrHostState*>(PyModule_GetState(module))->storage;
+    return *core::ModuleStateOf<StrHostState>(module).storage;
 }
 
 core::StringTable& TableOf(PyObject* module) { return StorageOf(module).strings(); }
@@ -132,7 +132,7 @@ PyModuleDef kModule = {
 
 PyObject* CreateStrHostModule(core::Storage& storage) {
     return core::MakeScriptModule(kModule, [&storage](PyObject* module) {
-        static_cast<StrHostState*>(PyModule_GetState(module))->storage = &storage;
+        core::ModuleStateOf<StrHostState>(module).storage = &storage;
     });
 }
 

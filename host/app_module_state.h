@@ -1,6 +1,8 @@
 #pragma once
 #include <Python.h>
 
+#include "core/script_module.h"
+
 namespace bm::host {
 
 struct AppHost;
@@ -12,7 +14,7 @@ struct AppModuleState {
 };
 
 inline AppModuleState& AppStateOf(PyObject* module) {
-    return *static_cast<AppModuleState*>(PyModule_GetState(module));
+    return core::ModuleStateOf<AppModuleState>(module);
 }
 inline AppHost& AppHostOf(PyObject* module) { return *AppStateOf(module).host; }
 

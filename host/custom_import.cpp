@@ -7,6 +7,7 @@
 
 #include "core/script_args.h"
 #include "core/script_format.h"
+#include "core/script_module.h"
 #include "core/storage.h"
 #include "core/storage_path.h"
 #include "host/script_compiler.h"
@@ -34,7 +35,7 @@ struct ImporterState {
     PyObject* modulesAtStart;     // names in the module table when the game began; null before
 };
 
-ImporterState* StateOf(PyObject* module) { return static_cast<ImporterState*>(PyModule_GetState(module)); }
+ImporterState* StateOf(PyObject* module) { return &core::ModuleStateOf<ImporterState>(module); }
 
 int ImporterTraverse(PyObject* module, visitproc visit, void* arg) {
     ImporterState* state = StateOf(module);

@@ -101,10 +101,11 @@ PyModuleDef kDSoundModuleDef = {
     .m_free = Types::Free,
 };
 
-DSoundState& DSoundStateOf(PyObject* module) { return *static_cast<DSoundState*>(PyModule_GetState(module)); }
+DSoundState& DSoundStateOf(PyObject* module) { return core::ModuleStateOf<DSoundState>(module); }
 
 SoundEngine& EngineOfSoundObject(PyObject* object) {
-    // The type holds its module, and every object holds its type, so the module is there.
+    // The type holds its module, and every object holds its type, so the module and the engine
+    // in its state are there, also for an object the collector frees after its module ended.
     PyObject* module = PyType_GetModuleByDef(Py_TYPE(object), &kDSoundModuleDef);
     return *DSoundStateOf(module).engine;
 }

@@ -23,7 +23,7 @@ struct SoundModState {
     PyTypeObject* modType;
 };
 
-SoundModState& StateOf(PyObject* module) { return *static_cast<SoundModState*>(PyModule_GetState(module)); }
+SoundModState& StateOf(PyObject* module) { return core::ModuleStateOf<SoundModState>(module); }
 
 struct ModObject {
     PyObject_HEAD
