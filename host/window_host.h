@@ -68,6 +68,10 @@ struct WindowHost {
     platform::InstanceClaim* instances = nullptr;
     // Told false when the window gains the focus and true when it loses it (the sound engine).
     std::function<void(bool paused)> focusPause;
+    // Whether the window is full screen now; a switch asked for while the game runs changes it
+    // and is told to fullScreenSwitched (which stores it in the settings).
+    bool fullScreen = false;
+    std::function<void(bool fullScreen)> fullScreenSwitched;
 
     bool has(RunFlag flag) const { return (flags & flag) != 0; }
     void set(RunFlag flag, bool on) { flags = on ? (flags | flag) : (flags & ~std::uint32_t{flag}); }

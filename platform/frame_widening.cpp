@@ -3,20 +3,118 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace bm::platform {
 
 namespace {
 
 std::uint32_t Widen5(std::uint32_t v) { return (v << 3) | (v >> 2); }
 
+#if defined(__SSE2__)
+// Eight 5-6-5 pixels at a time: each channel shifted to the top of its byte with its own top
+// bits repeated below.
+int WidenRgb565Vector(const std::uint8_t* from, std::uint32_t* to, int width) {
+    const __m128i low5 = _mm_set1_epi16(0x1F);
+    const __m128i low6 = _mm_set1_epi16(0x3F);
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 2 * x));
+        const __m128i r = _mm_srli_epi16(p, 11);
+        const __m128i g = _mm_and_si128(_mm_srli_epi16(p, 5), low6);
+        const __m128i b = _mm_and_si128(p, low5);
+        const __m128i r8 = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_srli_epi16(r, 2));
+        const __m128i g8 = _mm_or_si128(_mm_slli_epi16(g, 2), _mm_srli_epi16(g, 4));
+        const __m128i b8 = _mm_or_si128(_mm_slli_epi16(b, 3), _mm_srli_epi16(b, 2));
+        const __m128i greenBlue = _mm_or_si128(_mm_slli_epi16(g8, 8), b8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), _mm_unpacklo_epi16(greenBlue, r8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x + 4), _mm_unpackhi_epi16(greenBlue, r8));
+    }
+    return x;
+}
+
+// Each channel a * (256 - w) + b * w, over 256, four pixels at a time.
+int BlendVector(const std::uint32_t* a, const std::uint32_t* b, int weight, std::uint32_t* to, int count) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wb = _mm_set1_epi16(static_cast<short>(weight));
+    const __m128i wa = _mm_set1_epi16(static_cast<short>(256 - weight));
+    int x = 0;
+    for (; x + 4 <= count; x += 4) {
+        const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
+        const __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
+        const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(pa, zero), wa),
+                                                        _mm_mullo_epi16(_mm_unpacklo_epi8(pb, zero), wb)),
+                                          8);
+        const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(pa, zero), wa),
+                                                        _mm_mullo_epi16(_mm_unpackhi_epi8(pb, zero), wb)),
+                                          8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), _mm_packus_epi16(lo, hi));
+    }
+    return x;
+}
+
+// Each pixel twice.
+void DoubleVector(const std::uint32_t* from, std::uint32_t* to, int width) {
+    int x = 0;
+    for (; x + 4 <= width; x += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 2 * x), _mm_unpacklo_epi32(p, p));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 2 * x + 4), _mm_unpackhi_epi32(p, p));
+    }
+    for (; x < width; ++x) to[2 * x] = to[2 * x + 1] = from[x];
+}
+#endif
+
 void WidenRgb565Row(const std::uint8_t* from, std::uint32_t* to, int width, const std::array<std::uint32_t, 256>& low,
                     const std::array<std::uint32_t, 256>& high) {
-    for (int x = 0; x < width; ++x) to[x] = low[from[2 * x]] | high[from[2 * x + 1]];
+    int x = 0;
+#if defined(__SSE2__)
+    x = WidenRgb565Vector(from, to, width);
+#endif
+    for (; x < width; ++x) to[x] = low[from[2 * x]] | high[from[2 * x + 1]];
 }
 
 void WidenBgr24Row(const std::uint8_t* from, std::uint32_t* to, int width) {
     for (int x = 0; x < width; ++x)
         to[x] = std::uint32_t{from[3 * x]} | std::uint32_t{from[3 * x + 1]} << 8 | std::uint32_t{from[3 * x + 2]} << 16;
+}
+
+std::uint32_t Blend(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
+    const std::uint32_t keep = 256 - weight;
+    const std::uint32_t redBlue = ((a & 0xFF00FF) * keep + (b & 0xFF00FF) * weight) >> 8 & 0xFF00FF;
+    const std::uint32_t green = ((a & 0xFF00) * keep + (b & 0xFF00) * weight) >> 8 & 0xFF00;
+    return redBlue | green;
+}
+
+void BlendRows(const std::uint32_t* a, const std::uint32_t* b, int weight, std::uint32_t* to, int count) {
+    int x = 0;
+#if defined(__SSE2__)
+    x = BlendVector(a, b, weight, to, count);
+#endif
+    for (; x < count; ++x) to[x] = Blend(a[x], b[x], static_cast<std::uint32_t>(weight));
+}
+
+void ScaleAcross(const std::uint32_t* wide, int width, const std::vector<SharpSample>& columns, int wholeScale,
+                 std::uint32_t* to) {
+#if defined(__SSE2__)
+    if (wholeScale == 2) {
+        DoubleVector(wide, to, width);
+        return;
+    }
+#endif
+    if (wholeScale > 0) {
+        for (int x = 0; x < width; ++x) std::fill_n(to + x * wholeScale, wholeScale, wide[x]);
+        return;
+    }
+    const std::size_t count = columns.size();
+    for (std::size_t x = 0; x < count; ++x) {
+        const SharpSample sample = columns[x];
+        to[x] = sample.weight == 0 ? wide[sample.source]
+                                   : Blend(wide[sample.source], wide[sample.source + 1],
+                                           static_cast<std::uint32_t>(sample.weight));
+    }
 }
 
 }  // namespace
@@ -34,41 +132,19 @@ FrameWidener::FrameWidener() {
     }
 }
 
-void FrameWidener::widen(const std::uint8_t* pixels, int pitch, FrameFormat format, int width, int height,
-                         std::uint8_t* out, int outPitch) const {
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* from = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
-        auto* to = reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(y) * outPitch);
-        switch (format) {
-        case FrameFormat::Rgb565: WidenRgb565Row(from, to, width, low_, high_); break;
-        case FrameFormat::Rgb888: WidenBgr24Row(from, to, width); break;
-        case FrameFormat::Xrgb8888: std::memcpy(to, from, static_cast<std::size_t>(width) * 4); break;
-        }
+void FrameWidener::widenRow(const std::uint8_t* row, FrameFormat format, int width, std::uint32_t* to) const {
+    switch (format) {
+    case FrameFormat::Rgb565: WidenRgb565Row(row, to, width, low_, high_); break;
+    case FrameFormat::Rgb888: WidenBgr24Row(row, to, width); break;
+    case FrameFormat::Xrgb8888: std::memcpy(to, row, static_cast<std::size_t>(width) * 4); break;
     }
 }
 
-template <typename PixelOf>
-void FitRow(const std::uint8_t* row, std::uint32_t* to, const std::vector<int>& columns, PixelOf pixelOf) {
-    for (std::size_t x = 0; x < columns.size(); ++x) to[x] = pixelOf(row, columns[x]);
-}
-
-void FrameWidener::fitRow(const std::uint8_t* row, FrameFormat format, std::uint32_t* to) const {
-    switch (format) {
-    case FrameFormat::Rgb565:
-        FitRow(row, to, sourceColumns_, [this](const std::uint8_t* r, int x) { return low_[r[2 * x]] | high_[r[2 * x + 1]]; });
-        break;
-    case FrameFormat::Rgb888:
-        FitRow(row, to, sourceColumns_, [](const std::uint8_t* r, int x) {
-            return std::uint32_t{r[3 * x]} | std::uint32_t{r[3 * x + 1]} << 8 | std::uint32_t{r[3 * x + 2]} << 16;
-        });
-        break;
-    case FrameFormat::Xrgb8888:
-        FitRow(row, to, sourceColumns_, [](const std::uint8_t* r, int x) {
-            std::uint32_t pixel = 0;
-            std::memcpy(&pixel, r + 4 * x, 4);
-            return pixel;
-        });
-        break;
+void FrameWidener::widen(const std::uint8_t* pixels, int pitch, FrameFormat format, int width, int height,
+                         std::uint8_t* out, int outPitch) const {
+    for (int y = 0; y < height; ++y) {
+        widenRow(pixels + static_cast<std::ptrdiff_t>(y) * pitch, format, width,
+                 reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(y) * outPitch));
     }
 }
 
@@ -76,19 +152,32 @@ void FrameWidener::prepareMap(int width, int height, int targetWidth, int target
     const int key[4] = {width, height, targetWidth, targetHeight};
     if (std::equal(key, key + 4, mapKey_)) return;
     std::copy(key, key + 4, mapKey_);
-    // The larger of the two fits decides; 64 bits, as the products may pass 32.
-    if (std::int64_t{targetWidth} * height <= std::int64_t{targetHeight} * width) {
-        fittedWidth_ = targetWidth;
-        fittedHeight_ = static_cast<int>(std::int64_t{height} * targetWidth / width);
-    } else {
-        fittedHeight_ = targetHeight;
-        fittedWidth_ = static_cast<int>(std::int64_t{width} * targetHeight / height);
+    rect_ = FitKeepingAspect(width, height, targetWidth, targetHeight);
+    columns_ = SharpAxisMap(width, rect_, rect_.width);
+    rows_ = SharpAxisMap(height, rect_, rect_.height);
+    wholeScale_ = WholeScale(rect_);
+    wide_.resize(static_cast<std::size_t>(width));
+    for (auto& row : fitted_) row.resize(static_cast<std::size_t>(rect_.width));
+}
+
+const std::uint32_t* FrameWidener::fittedRow(const std::uint8_t* pixels, int pitch, FrameFormat format, int width,
+                                             int row) {
+    for (int i = 0; i < 2; ++i) {
+        if (fittedSource_[i] != row) continue;
+        nextFitted_ = i ^ 1;  // the other one is older
+        return fitted_[i].data();
     }
-    left_ = (targetWidth - fittedWidth_) / 2;
-    top_ = (targetHeight - fittedHeight_) / 2;
-    sourceColumns_.resize(static_cast<std::size_t>(fittedWidth_));
-    for (int i = 0; i < fittedWidth_; ++i)
-        sourceColumns_[i] = static_cast<int>(std::int64_t{i} * width / fittedWidth_);
+    const int slot = nextFitted_;
+    nextFitted_ ^= 1;
+    fittedSource_[slot] = row;
+    const std::uint8_t* from = pixels + static_cast<std::ptrdiff_t>(row) * pitch;
+    if (wholeScale_ == 1) {
+        widenRow(from, format, width, fitted_[slot].data());
+    } else {
+        widenRow(from, format, width, wide_.data());
+        ScaleAcross(wide_.data(), width, columns_, wholeScale_, fitted_[slot].data());
+    }
+    return fitted_[slot].data();
 }
 
 void FrameWidener::fit(const std::uint8_t* pixels, int pitch, FrameFormat format, int width, int height,
@@ -99,20 +188,32 @@ void FrameWidener::fit(const std::uint8_t* pixels, int pitch, FrameFormat format
         return;
     }
     prepareMap(width, height, targetWidth, targetHeight);
-    int previousSource = -1;
+    fittedSource_[0] = fittedSource_[1] = -1;  // a new frame
+    const std::size_t fittedBytes = static_cast<std::size_t>(rect_.width) * 4;
+    const SharpSample* previous = nullptr;
     for (int y = 0; y < targetHeight; ++y) {
         auto* to = reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(y) * outPitch);
-        std::fill(to, to + targetWidth, 0u);
-        if (y < top_ || y >= top_ + fittedHeight_) continue;
-        const int source = static_cast<int>(std::int64_t{y - top_} * height / fittedHeight_);
-        if (source == previousSource) {
-            std::memcpy(to + left_, reinterpret_cast<const std::uint8_t*>(to) - outPitch + 4 * left_,
-                        static_cast<std::size_t>(fittedWidth_) * 4);
+        if (y < rect_.top || y >= rect_.top + rect_.height) {
+            std::fill(to, to + targetWidth, 0u);
             continue;
         }
-        previousSource = source;
-        const std::uint8_t* row = pixels + static_cast<std::ptrdiff_t>(source) * pitch;
-        fitRow(row, format, to + left_);
+        std::fill(to, to + rect_.left, 0u);
+        std::fill(to + rect_.left + rect_.width, to + targetWidth, 0u);
+        const SharpSample& sample = rows_[static_cast<std::size_t>(y - rect_.top)];
+        // An enlarged frame repeats most rows: the row above is copied rather than made again.
+        if (previous && *previous == sample) {
+            std::memcpy(to + rect_.left, reinterpret_cast<const std::uint8_t*>(to) - outPitch + 4 * rect_.left,
+                        fittedBytes);
+            continue;
+        }
+        previous = &sample;
+        const std::uint32_t* first = fittedRow(pixels, pitch, format, width, sample.source);
+        if (sample.weight == 0) {
+            std::memcpy(to + rect_.left, first, fittedBytes);
+        } else {
+            const std::uint32_t* second = fittedRow(pixels, pitch, format, width, sample.source + 1);
+            BlendRows(first, second, sample.weight, to + rect_.left, rect_.width);
+        }
     }
 }
 

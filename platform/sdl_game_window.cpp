@@ -5,34 +5,44 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/sdl_display_modes.h"
 #include "platform/sdl_event_translation.h"
 #include "platform/sdl_keyboard_layout.h"
+#include "platform/window_scale.h"
 
 namespace bm::platform {
 
 namespace {
 
+constexpr int kFirstDisplay = 0;
+
+// The window's size when it is not full screen: the whole multiple of the client area that the
+// desktop's usable area leaves room for.
+int WindowedScale() {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(kFirstDisplay, &usable) != 0) return 1;
+    return WindowScale(usable.w, usable.h);
+}
+
 // The accelerated backend needs an OpenGL-capable window; drivers without OpenGL (the headless
-// ones) still get a plain window for the blit backend.
-SDL_Window* CreateSdlWindow(const char* title, std::uint32_t flags) {
+// ones) still get a plain window for the blit backend. Resizable, so window managers offer a
+// sizing border and a maximize button; full screen takes the desktop's own mode, and the frame is
+// scaled to whatever size the window gets. Made at its windowed size in either case, so leaving
+// full screen comes back to it.
+SDL_Window* CreateSdlWindow(const char* title, bool fullScreen, ClientPoint size) {
+    const std::uint32_t flags = SDL_WINDOW_RESIZABLE | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_SHOWN);
     for (std::uint32_t extra : {std::uint32_t{SDL_WINDOW_OPENGL}, std::uint32_t{0}}) {
-        SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                              kClientWidth, kClientHeight, flags | extra);
+        SDL_Window* window =
+            SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags | extra);
         if (window) return window;
     }
     return nullptr;
 }
 
-SDL_Window* CreateFullScreenWindow(const char* title) {
-    std::optional<SDL_DisplayMode> mode = FindDisplayMode(kClientWidth, kClientHeight);
-    if (!mode) return CreateSdlWindow(title, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    // Hidden until the mode is chosen, so the display switches once, straight to this mode.
-    SDL_Window* window = CreateSdlWindow(title, SDL_WINDOW_FULLSCREEN | SDL_WINDOW_HIDDEN);
-    if (!window) return nullptr;
-    SDL_SetWindowDisplayMode(window, &*mode);
-    SDL_ShowWindow(window);
-    return window;
+// Alt+Enter and F11 switch between window and full screen; the scripts never see them.
+bool IsFullScreenToggle(const SDL_KeyboardEvent& key) {
+    const SDL_Scancode code = key.keysym.scancode;
+    if (code == SDL_SCANCODE_F11) return true;
+    return (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) && (key.keysym.mod & KMOD_ALT) != 0;
 }
 
 // The headless drivers have no desktop around their windows, so no desktop-wide pointer either;
@@ -47,14 +57,15 @@ bool DriverHasDesktopPointer() {
 std::unique_ptr<SdlGameWindow> SdlGameWindow::Create(std::shared_ptr<SdlSubsystem> video, bool fullScreen,
                                                      const char* title) {
     if (!video) return nullptr;
-    // Not resizable, so window managers offer no sizing border and no maximize button.
-    SDL_Window* window = fullScreen ? CreateFullScreenWindow(title) : CreateSdlWindow(title, SDL_WINDOW_SHOWN);
+    const int scale = WindowedScale();
+    const ClientPoint size{kClientWidth * scale, kClientHeight * scale};
+    SDL_Window* window = CreateSdlWindow(title, fullScreen, size);
     if (!window) return nullptr;
-    return std::unique_ptr<SdlGameWindow>(new SdlGameWindow(std::move(video), window));
+    return std::unique_ptr<SdlGameWindow>(new SdlGameWindow(std::move(video), window, size));
 }
 
-SdlGameWindow::SdlGameWindow(std::shared_ptr<SdlSubsystem> video, SDL_Window* window)
-    : video_(std::move(video)), window_(window), windowId_(SDL_GetWindowID(window)) {
+SdlGameWindow::SdlGameWindow(std::shared_ptr<SdlSubsystem> video, SDL_Window* window, ClientPoint windowedSize)
+    : video_(std::move(video)), window_(window), windowId_(SDL_GetWindowID(window)), windowedSize_(windowedSize) {
     SDL_ShowCursor(SDL_DISABLE);
     SDL_DisableScreenSaver();
     // Keys are read as virtual keys; text input would only bring up input-method windows.
@@ -89,7 +100,8 @@ void SdlGameWindow::take(const SDL_Event& event) {
         event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         refreshMapping();
     }
-    const std::optional<WindowMessage> message = TranslateEvent(event, windowId_, eventMapping());
+    if (takeFullScreenToggle(event)) return;
+    const std::optional<WindowMessage> message = TranslateEvent(event, windowId_, mapping_);
     if (!message) return;
     if (IsRightAltKey(event) && RightAltIsAltGr(window_)) {
         for (const WindowMessage& part : WithAltGrControl(*message)) pending_.push_back(part);
@@ -98,14 +110,32 @@ void SdlGameWindow::take(const SDL_Event& event) {
     }
 }
 
-CoordinateMapping SdlGameWindow::eventMapping() const {
-    SDL_Renderer* renderer = SDL_GetRenderer(window_);
-    int logicalWidth = 0;
-    int logicalHeight = 0;
-    if (renderer) SDL_RenderGetLogicalSize(renderer, &logicalWidth, &logicalHeight);
-    return logicalWidth != 0 ? CoordinateMapping{} : mapping_;
+// The press asks for the switch once, however long the key is held; its release goes with it.
+bool SdlGameWindow::takeFullScreenToggle(const SDL_Event& event) {
+    if ((event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) || event.key.windowID != windowId_) return false;
+    const SDL_Scancode code = event.key.keysym.scancode;
+    if (event.type == SDL_KEYUP) return toggleKeysHeld_.erase(code) != 0;
+    if (toggleKeysHeld_.count(code) != 0) return true;
+    if (!IsFullScreenToggle(event.key)) return false;
+    toggleKeysHeld_.insert(code);
+    pending_.push_back(WindowMessage{MessageKind::ToggleFullScreen});
+    return true;
 }
 
+// Back from full screen, not every video driver restores the window's own size; a maximized
+// window stays maximized.
+void SdlGameWindow::setFullScreen(bool fullScreen) {
+    const std::uint32_t flags = SDL_GetWindowFlags(window_);
+    if (fullScreen && (flags & SDL_WINDOW_FULLSCREEN) == 0 && (flags & SDL_WINDOW_MAXIMIZED) == 0)
+        SDL_GetWindowSize(window_, &windowedSize_.x, &windowedSize_.y);
+    SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!fullScreen && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) == 0)
+        SDL_SetWindowSize(window_, windowedSize_.x, windowedSize_.y);
+    refreshMapping();
+}
+
+// The presenters fit the frame to the window's size at every frame; the mouse is mapped through
+// the same letterbox.
 void SdlGameWindow::refreshMapping() {
     int width = 0;
     int height = 0;

@@ -23,6 +23,7 @@ enum class MessageKind {
     MouseMove,  // x, y
     ButtonDown, // button: 0 left, 1 right, 2 middle
     ButtonUp,   // button
+    ToggleFullScreen,  // the player asked to switch between window and full screen (Alt+Enter, F11)
 };
 
 struct WindowMessage {
@@ -71,6 +72,8 @@ public:
     virtual std::optional<std::uint8_t> layoutCharacter(std::uint8_t virtualKey, bool shift, bool altGr) = 0;
     virtual void restoreAndRaise() = 0;
     virtual void minimize() = 0;
+    // Desktop full screen (the display's mode is never changed) or back to the window it was.
+    virtual void setFullScreen(bool fullScreen) = 0;
     // The platform's own window object, for the video device.
     virtual void* nativeHandle() = 0;
 };
@@ -97,8 +100,9 @@ public:
     virtual ~WindowSystem() = default;
     // The desktop's current mode; nothing when it cannot be read.
     virtual std::optional<DisplayMode> desktopMode() = 0;
-    // Windowed: centred with a caption, no sizing. Full screen: covering the display.
-    // Null when no window can be made.
+    // Windowed: centred with a caption, resizable and maximizable, at the largest whole multiple
+    // of 800 x 600 that WindowScale gives for the desktop's usable area. Full screen: covering
+    // the display in its own mode. Null when no window can be made.
     virtual std::unique_ptr<GameWindow> createWindow(bool fullScreen) = 0;
     virtual unsigned joystickCount() = 0;
     // Null when the device is missing or does not answer.

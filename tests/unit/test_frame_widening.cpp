@@ -50,7 +50,7 @@ TEST(FrameWidener, PackedAndThirtyTwoBitRowsKeepTheirChannelsAndPitches) {
 namespace bm::platform {
 namespace {
 
-TEST(FrameWidener, FittingScalesByTheNearestPixelBetweenBlackBars) {
+TEST(FrameWidener, FittingByAWholeMultipleRepeatsPixelsBetweenBlackBars) {
     FrameWidener widener;
     // A 4 x 2 frame into 8 x 6: doubled to 8 x 4, one black row above and below.
     const std::uint32_t frame[] = {1, 2, 3, 4, 5, 6, 7, 8};
@@ -64,18 +64,55 @@ TEST(FrameWidener, FittingScalesByTheNearestPixelBetweenBlackBars) {
                                                  5, 5, 6, 6, 7, 7, 8, 8,  //
                                                  0, 0, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(out, expected);
-    // A narrow target: bars above and below; and the same size passes straight through.
+    // A narrow target: bars above and below, and a picture smaller than the frame averages the
+    // pixels it takes together; the same size passes straight through.
     std::vector<std::uint32_t> tall(2 * 8, 0xABCDEF);
     widener.fit(reinterpret_cast<const std::uint8_t*>(frame), 16, FrameFormat::Xrgb8888, 4, 2,
                 reinterpret_cast<std::uint8_t*>(tall.data()), 8, 2, 8);
     EXPECT_EQ(tall[0], 0u);  // 2 x 1 picture centred at row 3
-    EXPECT_EQ(tall[3 * 2], 1u);
-    EXPECT_EQ(tall[3 * 2 + 1], 3u);
+    EXPECT_EQ(tall[3 * 2], 3u);  // 1, 2, 5 and 6
+    EXPECT_EQ(tall[3 * 2 + 1], 5u);  // 3, 4, 7 and 8
     EXPECT_EQ(tall[4 * 2], 0u);
     std::vector<std::uint32_t> same(8, 0);
     widener.fit(reinterpret_cast<const std::uint8_t*>(frame), 16, FrameFormat::Xrgb8888, 4, 2,
                 reinterpret_cast<std::uint8_t*>(same.data()), 16, 4, 2);
     EXPECT_EQ(same, std::vector<std::uint32_t>(frame, frame + 8));
+}
+
+// Black and white at one and a half times: enlarged twice by the nearest pixel, then reduced, so
+// only the middle pixel of each line straddles the edge and mixes the two halves.
+TEST(FrameWidener, FractionalFitsMixOnlyThePixelsThatStraddleAnEdge) {
+    FrameWidener widener;
+    const std::uint32_t frame[] = {0x000000, 0xFFFFFF, 0xFFFFFF, 0x204060};
+    std::vector<std::uint32_t> out(3 * 3, 0xABCDEF);
+    widener.fit(reinterpret_cast<const std::uint8_t*>(frame), 8, FrameFormat::Xrgb8888, 2, 2,
+                reinterpret_cast<std::uint8_t*>(out.data()), 12, 3, 3);
+    const std::vector<std::uint32_t> expected = {0x000000, 0x7F7F7F, 0xFFFFFF,  //
+                                                 0x7F7F7F, 0x878F97, 0x8F9FAF,  //
+                                                 0xFFFFFF, 0x8F9FAF, 0x204060};
+    EXPECT_EQ(out, expected);
+}
+
+// The vector and the portable paths meet at odd widths; 16-bit frames scale the same way as
+// their widened 32-bit selves.
+TEST(FrameWidener, SixteenBitFramesFitLikeTheirWidenedFrames) {
+    FrameWidener widener;
+    constexpr int kWidth = 13, kHeight = 5;
+    std::vector<std::uint8_t> frame(2 * kWidth * kHeight);
+    for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<std::uint8_t>(i * 151 + 7);
+    std::vector<std::uint32_t> wide(kWidth * kHeight);
+    widener.widen(frame.data(), 2 * kWidth, FrameFormat::Rgb565, kWidth, kHeight,
+                  reinterpret_cast<std::uint8_t*>(wide.data()), 4 * kWidth);
+    for (const auto& [targetWidth, targetHeight] : {std::pair{26, 10}, std::pair{23, 9}, std::pair{40, 12}}) {
+        std::vector<std::uint32_t> fromNarrow(targetWidth * targetHeight, 1), fromWide(targetWidth * targetHeight, 2);
+        widener.fit(frame.data(), 2 * kWidth, FrameFormat::Rgb565, kWidth, kHeight,
+                    reinterpret_cast<std::uint8_t*>(fromNarrow.data()), 4 * targetWidth, targetWidth, targetHeight);
+        FrameWidener other;
+        other.fit(reinterpret_cast<const std::uint8_t*>(wide.data()), 4 * kWidth, FrameFormat::Xrgb8888, kWidth,
+                  kHeight, reinterpret_cast<std::uint8_t*>(fromWide.data()), 4 * targetWidth, targetWidth,
+                  targetHeight);
+        EXPECT_EQ(fromNarrow, fromWide) << targetWidth << " x " << targetHeight;
+    }
 }
 
 }  // namespace
