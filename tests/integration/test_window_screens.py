@@ -1,5 +1,6 @@
 """What a player sees of the window and of full screen on a real X display, with no window
-manager and with openbox: screenshots of the root window against the frames the host dumped.
+manager and with openbox, and of full screen on Wayland (weston): screenshots of the root window
+against the frames the host dumped.
 
 - Full screen never changes the display's mode and shows the frame with its aspect kept.
 - At twice the size every frame pixel is a 2 x 2 block; at 1.8 times every vertical stroke of a
@@ -125,6 +126,12 @@ class WindowScreens(HostTestCase):
         flags = self.graphics_bits | (FULL_SCREEN_BIT if full_screen else 0)
         self.folder.write_reg({"Gfx": (3, bytes([32, flags]))})
 
+    def game_environment(self, display):
+        return {"DISPLAY": display, "SDL_VIDEODRIVER": "x11"}
+
+    def find_window(self, display):
+        return xdo(display, "search", "--sync", "--name", "Bright Mine").split()[0]
+
     @contextlib.contextmanager
     def game(self, display, full_screen=True):
         """Runs the host showing SCENE until the block ends; yields (its window, the frame folder)."""
@@ -136,15 +143,13 @@ class WindowScreens(HostTestCase):
         f.product({"Main.py": SCENE % {"stop": stop, "baseline": BASELINE}, "Gfx/Strokes.png": png,
                    "Gfx/Strokes.fnt": fnt})
         self.settings(full_screen)
-        env = dict(f.env(), DISPLAY=display, SDL_VIDEODRIVER="x11", BRIGHTMINE_FRAME_DUMP=frames,
-                   **self.environment)
+        env = dict(f.env(), BRIGHTMINE_FRAME_DUMP=frames, **self.game_environment(display), **self.environment)
         env["ASAN_OPTIONS"] = ":".join(filter(None, (env.get("ASAN_OPTIONS"), "detect_leaks=0")))
         game = subprocess.Popen([os.path.join(f.game, "brightmine")], env=env, stdout=subprocess.PIPE,
                                 stderr=subprocess.PIPE, text=True)
         try:
             self.wait_for_frames(game, frames, FRAMES_BEFORE_LOOKING)
-            window = xdo(display, "search", "--sync", "--name", "Bright Mine").split()[0]
-            yield window, frames
+            yield self.find_window(display), frames
         finally:
             open(stop, "w").close()
             out, err = game.communicate(timeout=60)
@@ -376,11 +381,63 @@ class WindowScreensAccelerated(WindowScreens):
     accelerated = True
 
 
+@unittest.skipUnless(shutil.which("weston") and shutil.which("Xvfb") and IMPORT and os.path.exists(CONVERT),
+                     "needs weston, Xvfb and ImageMagick")
+class WaylandScreens(WindowScreens):
+    """Full screen on Wayland: weston draws its output into a window of a private X server, whose
+    root window is the screen."""
+
+    def start_display(self, width=1024, height=768):
+        display = super().start_display(width, height)
+        self.wayland = os.path.join(self.folder.root, "run")
+        os.makedirs(self.wayland, mode=0o700, exist_ok=True)
+        # Windows shown at once: no fading or zooming in that a screenshot could catch half-way.
+        config = os.path.join(self.folder.root, "weston.ini")
+        with open(config, "w") as f:
+            f.write("[shell]\nstartup-animation=none\nanimation=none\nclose-animation=none\n"
+                    "focus-animation=none\npanel-position=none\n")
+        with open(os.path.join(self.folder.root, "weston.log"), "w") as log:
+            weston = subprocess.Popen(["weston", "--backend=x11-backend.so", "--use-pixman", "--socket=bm-wayland",
+                                       "--width=%d" % width, "--height=%d" % height, "--shell=desktop-shell.so",
+                                       "--config=" + config],
+                                      env=dict(os.environ, DISPLAY=display, XDG_RUNTIME_DIR=self.wayland),
+                                      stdout=log, stderr=log)
+        self.addCleanup(weston.wait, timeout=10)
+        self.addCleanup(weston.terminate)
+        deadline = time.monotonic() + 20
+        while not os.path.exists(os.path.join(self.wayland, "bm-wayland")) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        return display
+
+    def game_environment(self, display):
+        return {"WAYLAND_DISPLAY": "bm-wayland", "SDL_VIDEODRIVER": "wayland"}
+
+    def find_window(self, display):
+        return None
+
+    def settle(self, frames, display, window, size):
+        """Wayland has no way for others to ask a window's size: a few frames more must do."""
+        seen = len(os.listdir(frames))
+        deadline = time.monotonic() + 30
+        while len(os.listdir(frames)) < seen + 10 and time.monotonic() < deadline:
+            time.sleep(0.05)
+
+
+class WaylandScreensAccelerated(WaylandScreens):
+    graphics_bits = LIGHTING_BIT | ACCEL_3D_BIT
+    accelerated = True
+
+
 # The variants look at the scaling of full screen and of a resized window; the rest of the
 # window's behaviour does not depend on the backend.
 for variant in (WindowScreensThroughSdlSoftwareRenderer, WindowScreensAccelerated):
     for name in [name for name in dir(WindowScreens) if name.startswith("test_")]:
         if not (name.startswith("test_full_screen_at") or name.startswith("test_a_resized")):
+            setattr(variant, name, None)
+# What Wayland shows of full screen; the window's own sizes are its compositor's business.
+for variant in (WaylandScreens, WaylandScreensAccelerated):
+    for name in [name for name in dir(WindowScreens) if name.startswith("test_")]:
+        if not (name.startswith("test_full_screen_at") and not name.endswith("openbox")):
             setattr(variant, name, None)
 
 
