@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace bm::platform {
@@ -13,7 +13,36 @@ namespace {
 
 std::uint32_t Widen5(std::uint32_t v) { return (v << 3) | (v >> 2); }
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+// Sixteen 5-6-5 pixels at a time, as the SSE2 loop below does eight.
+__attribute__((target("avx2"))) int WidenRgb565Avx2(const std::uint8_t* from, std::uint32_t* to, int width) {
+    const __m256i top5 = _mm256_set1_epi16(0xF8);
+    const __m256i top6 = _mm256_set1_epi16(0xFC);
+    const __m256i low3 = _mm256_set1_epi16(0x07);
+    const __m256i low2 = _mm256_set1_epi16(0x03);
+    int x = 0;
+    for (; x + 16 <= width; x += 16) {
+        // Pixels 0-3 and 8-11 in the low lane, 4-7 and 12-15 in the high one, so that unpacking
+        // within lanes puts them back in order.
+        const __m256i p = _mm256_permute4x64_epi64(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 2 * x)), 0xD8);
+        const __m256i r8 = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(p, 8), top5), _mm256_srli_epi16(p, 13));
+        const __m256i g8 = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(p, 3), top6),
+                                           _mm256_and_si256(_mm256_srli_epi16(p, 9), low2));
+        const __m256i b8 = _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(p, 3), top5),
+                                           _mm256_and_si256(_mm256_srli_epi16(p, 2), low3));
+        const __m256i greenBlue = _mm256_or_si256(_mm256_slli_epi16(g8, 8), b8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + x), _mm256_unpacklo_epi16(greenBlue, r8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + x + 8), _mm256_unpackhi_epi16(greenBlue, r8));
+    }
+    return x;
+}
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
 // Eight 5-6-5 pixels at a time: each channel shifted to the top of its byte with its own top
 // bits repeated below.
 int WidenRgb565Vector(const std::uint8_t* from, std::uint32_t* to, int width) {
@@ -55,6 +84,35 @@ int BlendVector(const std::uint32_t* a, const std::uint32_t* b, int weight, std:
     return x;
 }
 
+// Four target pixels at a time, each the mix of two neighbouring source pixels by its own weight
+// (0 for a pixel that shows one source pixel alone); weights come four to a pixel, one for each
+// channel's 16-bit lane.
+int ScaleAcrossVector(const std::uint32_t* wide, const std::int32_t* sources, const std::uint16_t* weights,
+                      std::uint32_t* to, int count) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i whole = _mm_set1_epi16(256);
+    int x = 0;
+    for (; x + 4 <= count; x += 4) {
+        const std::int32_t* s = sources + x;
+        const __m128i a = _mm_setr_epi32(static_cast<int>(wide[s[0]]), static_cast<int>(wide[s[1]]),
+                                         static_cast<int>(wide[s[2]]), static_cast<int>(wide[s[3]]));
+        const __m128i b = _mm_setr_epi32(static_cast<int>(wide[s[0] + 1]), static_cast<int>(wide[s[1] + 1]),
+                                         static_cast<int>(wide[s[2] + 1]), static_cast<int>(wide[s[3] + 1]));
+        const __m128i wLow = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 4 * x));
+        const __m128i wHigh = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 4 * x + 8));
+        const __m128i lo = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), _mm_sub_epi16(whole, wLow)),
+                          _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), wLow)),
+            8);
+        const __m128i hi = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), _mm_sub_epi16(whole, wHigh)),
+                          _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), wHigh)),
+            8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), _mm_packus_epi16(lo, hi));
+    }
+    return x;
+}
+
 // Each pixel twice.
 void DoubleVector(const std::uint32_t* from, std::uint32_t* to, int width) {
     int x = 0;
@@ -70,8 +128,9 @@ void DoubleVector(const std::uint32_t* from, std::uint32_t* to, int width) {
 void WidenRgb565Row(const std::uint8_t* from, std::uint32_t* to, int width, const std::array<std::uint32_t, 256>& low,
                     const std::array<std::uint32_t, 256>& high) {
     int x = 0;
-#if defined(__SSE2__)
-    x = WidenRgb565Vector(from, to, width);
+#if defined(__x86_64__)
+    if (HasAvx2()) x = WidenRgb565Avx2(from, to, width);
+    x += WidenRgb565Vector(from + 2 * x, to + x, width - x);
 #endif
     for (; x < width; ++x) to[x] = low[from[2 * x]] | high[from[2 * x + 1]];
 }
@@ -90,34 +149,36 @@ std::uint32_t Blend(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
 
 void BlendRows(const std::uint32_t* a, const std::uint32_t* b, int weight, std::uint32_t* to, int count) {
     int x = 0;
-#if defined(__SSE2__)
+#if defined(__x86_64__)
     x = BlendVector(a, b, weight, to, count);
 #endif
     for (; x < count; ++x) to[x] = Blend(a[x], b[x], static_cast<std::uint32_t>(weight));
 }
 
-void ScaleAcross(const std::uint32_t* wide, int width, const std::vector<SharpSample>& columns, int wholeScale,
-                 std::uint32_t* to) {
-#if defined(__SSE2__)
-    if (wholeScale == 2) {
+}  // namespace
+
+void FrameWidener::scaleAcross(const std::uint32_t* wide, int width, std::uint32_t* to) const {
+#if defined(__x86_64__)
+    if (wholeScale_ == 2) {
         DoubleVector(wide, to, width);
         return;
     }
 #endif
-    if (wholeScale > 0) {
-        for (int x = 0; x < width; ++x) std::fill_n(to + x * wholeScale, wholeScale, wide[x]);
+    if (wholeScale_ > 0) {
+        for (int x = 0; x < width; ++x) std::fill_n(to + x * wholeScale_, wholeScale_, wide[x]);
         return;
     }
-    const std::size_t count = columns.size();
-    for (std::size_t x = 0; x < count; ++x) {
-        const SharpSample sample = columns[x];
-        to[x] = sample.weight == 0 ? wide[sample.source]
-                                   : Blend(wide[sample.source], wide[sample.source + 1],
-                                           static_cast<std::uint32_t>(sample.weight));
+    const int count = rect_.width;
+    int x = 0;
+#if defined(__x86_64__)
+    x = ScaleAcrossVector(wide, columnSources_.data(), columnWeights_.data(), to, count);
+#endif
+    // Mixing with weight 0 gives the first pixel itself: no branch to mispredict.
+    for (; x < count; ++x) {
+        const std::int32_t source = columnSources_[static_cast<std::size_t>(x)];
+        to[x] = Blend(wide[source], wide[source + 1], columnWeights_[4 * static_cast<std::size_t>(x)]);
     }
 }
-
-}  // namespace
 
 // Green straddles the two bytes: its low three bits sit in the low byte, its high three in the
 // high byte, and the repeated top two bits come from the high byte alone.
@@ -153,10 +214,18 @@ void FrameWidener::prepareMap(int width, int height, int targetWidth, int target
     if (std::equal(key, key + 4, mapKey_)) return;
     std::copy(key, key + 4, mapKey_);
     rect_ = FitKeepingAspect(width, height, targetWidth, targetHeight);
-    columns_ = SharpAxisMap(width, rect_, rect_.width);
     rows_ = SharpAxisMap(height, rect_, rect_.height);
     wholeScale_ = WholeScale(rect_);
-    wide_.resize(static_cast<std::size_t>(width));
+    const std::vector<SharpSample> columns = SharpAxisMap(width, rect_, rect_.width);
+    columnSources_.resize(columns.size());
+    columnWeights_.resize(4 * columns.size());
+    for (std::size_t x = 0; x < columns.size(); ++x) {
+        columnSources_[x] = columns[x].source;
+        std::fill_n(columnWeights_.begin() + static_cast<std::ptrdiff_t>(4 * x), 4,
+                    static_cast<std::uint16_t>(columns[x].weight));
+    }
+    // One pixel past the row, which a weight of 0 reads and does not show.
+    wide_.assign(static_cast<std::size_t>(width) + 1, 0);
     for (auto& row : fitted_) row.resize(static_cast<std::size_t>(rect_.width));
 }
 
@@ -175,7 +244,7 @@ const std::uint32_t* FrameWidener::fittedRow(const std::uint8_t* pixels, int pit
         widenRow(from, format, width, fitted_[slot].data());
     } else {
         widenRow(from, format, width, wide_.data());
-        ScaleAcross(wide_.data(), width, columns_, wholeScale_, fitted_[slot].data());
+        scaleAcross(wide_.data(), width, fitted_[slot].data());
     }
     return fitted_[slot].data();
 }

@@ -24,6 +24,8 @@ public:
 
 private:
     void widenRow(const std::uint8_t* row, FrameFormat format, int width, std::uint32_t* to) const;
+    // A widened row of `width` pixels scaled across to the fitted width.
+    void scaleAcross(const std::uint32_t* wide, int width, std::uint32_t* to) const;
     // Source row `row` widened and scaled across into one of the two cached fitted rows.
     const std::uint32_t* fittedRow(const std::uint8_t* pixels, int pitch, FrameFormat format, int width, int row);
     void prepareMap(int width, int height, int targetWidth, int targetHeight);
@@ -34,7 +36,8 @@ private:
     // The fitted picture's place in the target and where each of its columns and rows samples.
     int mapKey_[4] = {};
     FittedRect rect_;
-    std::vector<SharpSample> columns_;
+    std::vector<std::int32_t> columnSources_;  // of each fitted column
+    std::vector<std::uint16_t> columnWeights_;  // of each fitted column, four times over
     std::vector<SharpSample> rows_;
     int wholeScale_ = 1;  // when the fit is an exact whole multiple, else 0
     // One source row widened, and the last two source rows scaled across (by source row).
