@@ -7,6 +7,7 @@
 
 #include "platform/sdl_event_translation.h"
 #include "platform/sdl_keyboard_layout.h"
+#include "platform/sdl_window_fit.h"
 #include "platform/window_scale.h"
 
 namespace bm::platform {
@@ -28,14 +29,23 @@ int WindowedScale() {
 // sizing border and a maximize button; full screen takes the desktop's own mode, and the frame is
 // scaled to whatever size the window gets. Made at its windowed size in either case, so leaving
 // full screen comes back to it.
-SDL_Window* CreateSdlWindow(const char* title, bool fullScreen, ClientPoint size) {
-    const std::uint32_t flags = SDL_WINDOW_RESIZABLE | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_SHOWN);
+SDL_Window* CreateSdlWindow(const char* title, std::uint32_t flags, SDL_Rect place) {
     for (std::uint32_t extra : {std::uint32_t{SDL_WINDOW_OPENGL}, std::uint32_t{0}}) {
         SDL_Window* window =
-            SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags | extra);
+            SDL_CreateWindow(title, place.x, place.y, place.w, place.h, SDL_WINDOW_RESIZABLE | flags | extra);
         if (window) return window;
     }
     return nullptr;
+}
+
+SDL_Rect Centred(ClientPoint size) {
+    return {static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED), size.x, size.y};
+}
+
+SDL_Rect DisplayBounds() {
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(kFirstDisplay, &bounds) != 0) return Centred({kClientWidth, kClientHeight});
+    return bounds;
 }
 
 // Alt+Enter and F11 switch between window and full screen; the scripts never see them.
@@ -59,13 +69,25 @@ std::unique_ptr<SdlGameWindow> SdlGameWindow::Create(std::shared_ptr<SdlSubsyste
     if (!video) return nullptr;
     const int scale = WindowedScale();
     const ClientPoint size{kClientWidth * scale, kClientHeight * scale};
-    SDL_Window* window = CreateSdlWindow(title, fullScreen, size);
+    const bool covering = fullScreen && X11DisplayHasNoWindowManager();
+    SDL_Window* window = nullptr;
+    if (covering) {
+        window = CreateSdlWindow(title, SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN, DisplayBounds());
+    } else {
+        // Made at its windowed size in either case, so that leaving full screen comes back to it.
+        window = CreateSdlWindow(title, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_SHOWN, Centred(size));
+    }
     if (!window) return nullptr;
-    return std::unique_ptr<SdlGameWindow>(new SdlGameWindow(std::move(video), window, size));
+    return std::unique_ptr<SdlGameWindow>(new SdlGameWindow(std::move(video), window, size, covering));
 }
 
-SdlGameWindow::SdlGameWindow(std::shared_ptr<SdlSubsystem> video, SDL_Window* window, ClientPoint windowedSize)
-    : video_(std::move(video)), window_(window), windowId_(SDL_GetWindowID(window)), windowedSize_(windowedSize) {
+SdlGameWindow::SdlGameWindow(std::shared_ptr<SdlSubsystem> video, SDL_Window* window, ClientPoint windowedSize,
+                             bool covering)
+    : video_(std::move(video)),
+      window_(window),
+      windowId_(SDL_GetWindowID(window)),
+      windowedSize_(windowedSize),
+      covering_(covering) {
     SDL_ShowCursor(SDL_DISABLE);
     SDL_DisableScreenSaver();
     // Keys are read as virtual keys; text input would only bring up input-method windows.
@@ -126,11 +148,23 @@ bool SdlGameWindow::takeFullScreenToggle(const SDL_Event& event) {
 // window stays maximized.
 void SdlGameWindow::setFullScreen(bool fullScreen) {
     const std::uint32_t flags = SDL_GetWindowFlags(window_);
-    if (fullScreen && (flags & SDL_WINDOW_FULLSCREEN) == 0 && (flags & SDL_WINDOW_MAXIMIZED) == 0)
-        SDL_GetWindowSize(window_, &windowedSize_.x, &windowedSize_.y);
-    SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    if (!fullScreen && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) == 0)
+    const bool wasFullScreen = covering_ || (flags & SDL_WINDOW_FULLSCREEN) != 0;
+    if (fullScreen == wasFullScreen) return;
+    if (fullScreen && (flags & SDL_WINDOW_MAXIMIZED) == 0) SDL_GetWindowSize(window_, &windowedSize_.x, &windowedSize_.y);
+    covering_ = fullScreen && X11DisplayHasNoWindowManager();
+    if (covering_) {
+        const SDL_Rect bounds = DisplayBounds();
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+        SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    } else {
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    }
+    if (!fullScreen && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) == 0) {
         SDL_SetWindowSize(window_, windowedSize_.x, windowedSize_.y);
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
     refreshMapping();
 }
 

@@ -45,7 +45,7 @@ public:
     void* nativeHandle() override { return window_; }
 
 private:
-    SdlGameWindow(std::shared_ptr<SdlSubsystem> video, SDL_Window* window, ClientPoint windowedSize);
+    SdlGameWindow(std::shared_ptr<SdlSubsystem> video, SDL_Window* window, ClientPoint windowedSize, bool covering);
     // Keeps the mapping up to date with the window's size and queues the messages the event means.
     void take(const SDL_Event& event);
     // True when the event is a press or release of a full-screen switch (queued as its message).
@@ -60,6 +60,9 @@ private:
     CoordinateMapping mapping_;
     // The size to come back to from full screen.
     ClientPoint windowedSize_;
+    // Full screen as a borderless window over the display, where no window manager would carry
+    // out SDL's full screen (X11DisplayHasNoWindowManager).
+    bool covering_ = false;
     // Messages translated but not yet handed out: those found by waitMessage, and the second of
     // a pair that one event makes.
     std::deque<WindowMessage> pending_;
