@@ -64,6 +64,27 @@ int WidenRgb565Vector(const std::uint8_t* from, std::uint32_t* to, int width) {
     return x;
 }
 
+// As BlendVector below, eight pixels at a time.
+__attribute__((target("avx2"))) int BlendAvx2(const std::uint32_t* a, const std::uint32_t* b, int weight,
+                                              std::uint32_t* to, int count) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i wb = _mm256_set1_epi16(static_cast<short>(weight));
+    const __m256i wa = _mm256_set1_epi16(static_cast<short>(256 - weight));
+    int x = 0;
+    for (; x + 8 <= count; x += 8) {
+        const __m256i pa = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x));
+        const __m256i pb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x));
+        const __m256i lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(pa, zero), wa),
+                                                              _mm256_mullo_epi16(_mm256_unpacklo_epi8(pb, zero), wb)),
+                                             8);
+        const __m256i hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(pa, zero), wa),
+                                                              _mm256_mullo_epi16(_mm256_unpackhi_epi8(pb, zero), wb)),
+                                             8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + x), _mm256_packus_epi16(lo, hi));
+    }
+    return x;
+}
+
 // Each channel a * (256 - w) + b * w, over 256, four pixels at a time.
 int BlendVector(const std::uint32_t* a, const std::uint32_t* b, int weight, std::uint32_t* to, int count) {
     const __m128i zero = _mm_setzero_si128();
@@ -113,6 +134,37 @@ int ScaleAcrossVector(const std::uint32_t* wide, const std::int32_t* sources, co
     return x;
 }
 
+// Eight target pixels at a time where their sources lie within eight neighbouring pixels (scales
+// of 4/3 and more): one load of those and two lane permutations stand for sixteen gathers.
+__attribute__((target("avx2"))) int ScaleAcrossAvx2(const std::uint32_t* wide, const std::int32_t* bases,
+                                                    const std::int32_t* offsets, const std::uint16_t* weights,
+                                                    std::uint32_t* to, int blocks) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i whole = _mm256_set1_epi16(256);
+    const __m256i next = _mm256_set1_epi32(1);
+    for (int block = 0; block < blocks; ++block) {
+        const __m256i near = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(wide + bases[block]));
+        const __m256i offset = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offsets + 8 * block));
+        const __m256i a = _mm256_permutevar8x32_epi32(near, offset);
+        const __m256i b = _mm256_permutevar8x32_epi32(near, _mm256_add_epi32(offset, next));
+        // Unpacking works within each 128-bit lane: pixels 0, 1, 4, 5 go low, 2, 3, 6, 7 high.
+        const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + 32 * block));
+        const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + 32 * block + 16));
+        const __m256i wLow = _mm256_permute2x128_si256(first, second, 0x20);
+        const __m256i wHigh = _mm256_permute2x128_si256(first, second, 0x31);
+        const __m256i lo = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(a, zero), _mm256_sub_epi16(whole, wLow)),
+                             _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), wLow)),
+            8);
+        const __m256i hi = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(a, zero), _mm256_sub_epi16(whole, wHigh)),
+                             _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), wHigh)),
+            8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 8 * block), _mm256_packus_epi16(lo, hi));
+    }
+    return 8 * blocks;
+}
+
 // Each pixel twice.
 void DoubleVector(const std::uint32_t* from, std::uint32_t* to, int width) {
     int x = 0;
@@ -150,7 +202,8 @@ std::uint32_t Blend(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
 void BlendRows(const std::uint32_t* a, const std::uint32_t* b, int weight, std::uint32_t* to, int count) {
     int x = 0;
 #if defined(__x86_64__)
-    x = BlendVector(a, b, weight, to, count);
+    if (HasAvx2()) x = BlendAvx2(a, b, weight, to, count);
+    x += BlendVector(a + x, b + x, weight, to + x, count - x);
 #endif
     for (; x < count; ++x) to[x] = Blend(a[x], b[x], static_cast<std::uint32_t>(weight));
 }
@@ -171,7 +224,11 @@ void FrameWidener::scaleAcross(const std::uint32_t* wide, int width, std::uint32
     const int count = rect_.width;
     int x = 0;
 #if defined(__x86_64__)
-    x = ScaleAcrossVector(wide, columnSources_.data(), columnWeights_.data(), to, count);
+    if (!blockBases_.empty() && HasAvx2()) {
+        x = ScaleAcrossAvx2(wide, blockBases_.data(), blockOffsets_.data(), columnWeights_.data(), to,
+                            static_cast<int>(blockBases_.size()));
+    }
+    x += ScaleAcrossVector(wide, columnSources_.data() + x, columnWeights_.data() + 4 * x, to + x, count - x);
 #endif
     // Mixing with weight 0 gives the first pixel itself: no branch to mispredict.
     for (; x < count; ++x) {
@@ -224,9 +281,31 @@ void FrameWidener::prepareMap(int width, int height, int targetWidth, int target
         std::fill_n(columnWeights_.begin() + static_cast<std::ptrdiff_t>(4 * x), 4,
                     static_cast<std::uint16_t>(columns[x].weight));
     }
-    // One pixel past the row, which a weight of 0 reads and does not show.
-    wide_.assign(static_cast<std::size_t>(width) + 1, 0);
+    prepareBlocks();
+    // Pixels past the row, which a weight of 0 and the blocks' loads read and do not show.
+    wide_.assign(static_cast<std::size_t>(width) + 8, 0);
     for (auto& row : fitted_) row.resize(static_cast<std::size_t>(rect_.width));
+}
+
+// Eight fitted columns whose sources and their right neighbours all lie within eight pixels of
+// the first one; none when any group of eight does not (scales below 4/3).
+void FrameWidener::prepareBlocks() {
+    blockBases_.clear();
+    blockOffsets_.clear();
+    const std::size_t blocks = columnSources_.size() / 8;
+    for (std::size_t block = 0; block < blocks; ++block) {
+        const std::int32_t base = columnSources_[8 * block];
+        blockBases_.push_back(base);
+        for (std::size_t i = 0; i < 8; ++i) {
+            const std::int32_t offset = columnSources_[8 * block + i] - base;
+            if (offset + 1 > 7) {
+                blockBases_.clear();
+                blockOffsets_.clear();
+                return;
+            }
+            blockOffsets_.push_back(offset);
+        }
+    }
 }
 
 const std::uint32_t* FrameWidener::fittedRow(const std::uint8_t* pixels, int pitch, FrameFormat format, int width,

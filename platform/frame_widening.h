@@ -29,6 +29,7 @@ private:
     // Source row `row` widened and scaled across into one of the two cached fitted rows.
     const std::uint32_t* fittedRow(const std::uint8_t* pixels, int pitch, FrameFormat format, int width, int row);
     void prepareMap(int width, int height, int targetWidth, int targetHeight);
+    void prepareBlocks();
 
     // A 5-6-5 pixel is the OR of what its low and its high byte give (the portable path).
     std::array<std::uint32_t, 256> low_{};
@@ -38,6 +39,9 @@ private:
     FittedRect rect_;
     std::vector<std::int32_t> columnSources_;  // of each fitted column
     std::vector<std::uint16_t> columnWeights_;  // of each fitted column, four times over
+    // Groups of eight fitted columns: the first one's source, and each one's source from there.
+    std::vector<std::int32_t> blockBases_;
+    std::vector<std::int32_t> blockOffsets_;
     std::vector<SharpSample> rows_;
     int wholeScale_ = 1;  // when the fit is an exact whole multiple, else 0
     // One source row widened, and the last two source rows scaled across (by source row).

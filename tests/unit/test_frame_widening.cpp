@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/frame_widening.h"
@@ -112,6 +114,56 @@ TEST(FrameWidener, SixteenBitFramesFitLikeTheirWidenedFrames) {
                   kHeight, reinterpret_cast<std::uint8_t*>(fromWide.data()), 4 * targetWidth, targetWidth,
                   targetHeight);
         EXPECT_EQ(fromNarrow, fromWide) << targetWidth << " x " << targetHeight;
+    }
+}
+
+// Each channel of two pixels mixed by weight / 256, as the sharp samples say.
+std::uint32_t MixedForTest(std::uint32_t a, std::uint32_t b, int weight) {
+    std::uint32_t out = 0;
+    for (int shift : {0, 8, 16}) {
+        const std::uint32_t mixed = (((a >> shift) & 255) * (256 - weight) + ((b >> shift) & 255) * weight) >> 8;
+        out |= mixed << shift;
+    }
+    return out;
+}
+
+// Against the samples worked through pixel by pixel, across then down: whatever loops the
+// processor takes (eight, four or one pixel at a time), every pixel and bar comes out the same.
+TEST(FrameWidener, FractionalFitsMatchTheSharpSamplesPixelForPixel) {
+    constexpr int kWidth = 37, kHeight = 23;
+    std::vector<std::uint32_t> frame(kWidth * kHeight);
+    std::uint32_t state = 99;
+    for (auto& pixel : frame) {
+        state = state * 1664525u + 1013904223u;
+        pixel = state >> 8;
+    }
+    for (const auto& [targetWidth, targetHeight] :
+         {std::pair{64, 40}, std::pair{70, 41}, std::pair{100, 62}, std::pair{50, 70}, std::pair{30, 20}}) {
+        FrameWidener widener;
+        std::vector<std::uint32_t> out(targetWidth * targetHeight, 0xABCDEF);
+        widener.fit(reinterpret_cast<const std::uint8_t*>(frame.data()), 4 * kWidth, FrameFormat::Xrgb8888, kWidth,
+                    kHeight, reinterpret_cast<std::uint8_t*>(out.data()), 4 * targetWidth, targetWidth, targetHeight);
+        const FittedRect fit = FitKeepingAspect(kWidth, kHeight, targetWidth, targetHeight);
+        const std::vector<SharpSample> columns = SharpAxisMap(kWidth, fit, fit.width);
+        const std::vector<SharpSample> rows = SharpAxisMap(kHeight, fit, fit.height);
+        auto across = [&](int row, int x) {
+            const SharpSample c = columns[x];
+            const std::uint32_t* line = frame.data() + row * kWidth;
+            return MixedForTest(line[c.source], line[std::min(c.source + 1, kWidth - 1)], c.weight);
+        };
+        for (int y = 0; y < targetHeight; ++y) {
+            for (int x = 0; x < targetWidth; ++x) {
+                std::uint32_t expected = 0;
+                if (x >= fit.left && x < fit.left + fit.width && y >= fit.top && y < fit.top + fit.height) {
+                    const SharpSample r = rows[y - fit.top];
+                    const int column = x - fit.left;
+                    expected = MixedForTest(across(r.source, column),
+                                            across(std::min(r.source + 1, kHeight - 1), column), r.weight);
+                }
+                ASSERT_EQ(out[y * targetWidth + x], expected)
+                    << targetWidth << " x " << targetHeight << " at " << x << ", " << y;
+            }
+        }
     }
 }
 
