@@ -375,9 +375,14 @@ class WindowScreensThroughSdlSoftwareRenderer(WindowScreens):
     environment = {"SDL_RENDER_DRIVER": "software"}
 
 
+# Xvfb's OpenGL is Mesa's software rasteriser, which a player's game takes for no 3D device.
+ACCELERATED_ON_SOFTWARE_GL = {"BRIGHTMINE_ALLOW_SOFTWARE_GL": "1"}
+
+
 class WindowScreensAccelerated(WindowScreens):
     """The accelerated backend, presenting its OpenGL target."""
     graphics_bits = LIGHTING_BIT | ACCEL_3D_BIT
+    environment = ACCELERATED_ON_SOFTWARE_GL
     accelerated = True
 
 
@@ -425,6 +430,7 @@ class WaylandScreens(WindowScreens):
 
 class WaylandScreensAccelerated(WaylandScreens):
     graphics_bits = LIGHTING_BIT | ACCEL_3D_BIT
+    environment = ACCELERATED_ON_SOFTWARE_GL
     accelerated = True
 
 
