@@ -434,11 +434,13 @@ class WaylandScreensAccelerated(WaylandScreens):
     accelerated = True
 
 
-# The variants look at the scaling of full screen and of a resized window; the rest of the
-# window's behaviour does not depend on the backend.
-for variant in (WindowScreensThroughSdlSoftwareRenderer, WindowScreensAccelerated):
+# The variants look at the scaling of full screen and of a resized window, and the accelerated
+# one at switching its GL window too; the rest of the window's behaviour does not depend on the
+# backend.
+for variant, kept in ((WindowScreensThroughSdlSoftwareRenderer, ("test_full_screen_at", "test_a_resized")),
+                      (WindowScreensAccelerated, ("test_full_screen_at", "test_a_resized", "test_f11", "test_alt_enter"))):
     for name in [name for name in dir(WindowScreens) if name.startswith("test_")]:
-        if not (name.startswith("test_full_screen_at") or name.startswith("test_a_resized")):
+        if not name.startswith(kept):
             setattr(variant, name, None)
 # What Wayland shows of full screen; the window's own sizes are its compositor's business.
 for variant in (WaylandScreens, WaylandScreensAccelerated):
