@@ -27,8 +27,7 @@ int WindowedScale() {
 // The accelerated backend needs an OpenGL-capable window; drivers without OpenGL (the headless
 // ones) still get a plain window for the blit backend. Resizable, so window managers offer a
 // sizing border and a maximize button; full screen takes the desktop's own mode, and the frame is
-// scaled to whatever size the window gets. Made at its windowed size in either case, so leaving
-// full screen comes back to it.
+// scaled to whatever size the window gets.
 SDL_Window* CreateSdlWindow(const char* title, std::uint32_t flags, SDL_Rect place) {
     for (std::uint32_t extra : {std::uint32_t{SDL_WINDOW_OPENGL}, std::uint32_t{0}}) {
         SDL_Window* window =
