@@ -9,6 +9,7 @@ against the frames the host dumped.
 - The window opens at a whole multiple of 800 x 600, can be resized and maximized, shows the
   frame at whatever size it gets, and Alt+Enter and F11 switch it to full screen and back,
   storing the choice in the settings.
+- On Wayland the window has a title bar (libdecor's plugin).
 """
 import contextlib
 import os
@@ -134,7 +135,8 @@ class WindowScreens(HostTestCase):
 
     @contextlib.contextmanager
     def game(self, display, full_screen=True):
-        """Runs the host showing SCENE until the block ends; yields (its window, the frame folder)."""
+        """Runs the host showing SCENE until the block ends; yields (its window, the frame folder).
+        What the host wrote on its standard error is in self.game_errors afterwards."""
         f = self.folder
         stop = os.path.join(f.root, "stop")
         frames = os.path.join(f.root, "frames")
@@ -153,6 +155,7 @@ class WindowScreens(HostTestCase):
         finally:
             open(stop, "w").close()
             out, err = game.communicate(timeout=60)
+        self.game_errors = err
         self.assertEqual(game.returncode, 0, err)
         self.assertEqual(out, "%s\n" % self.accelerated, "not the backend the test is for")
 
@@ -404,7 +407,7 @@ class WaylandScreens(WindowScreens):
         with open(os.path.join(self.folder.root, "weston.log"), "w") as log:
             weston = subprocess.Popen(["weston", "--backend=x11-backend.so", "--use-pixman", "--socket=bm-wayland",
                                        "--width=%d" % width, "--height=%d" % height, "--shell=desktop-shell.so",
-                                       "--config=" + config],
+                                       "--idle-time=0", "--config=" + config],
                                       env=dict(os.environ, DISPLAY=display, XDG_RUNTIME_DIR=self.wayland),
                                       stdout=log, stderr=log)
         self.addCleanup(weston.wait, timeout=10)
@@ -427,6 +430,26 @@ class WaylandScreens(WindowScreens):
         while len(os.listdir(frames)) < seen + 10 and time.monotonic() < deadline:
             time.sleep(0.05)
 
+    def test_the_window_has_a_title_bar(self):
+        """Weston leaves decorations to the program: SDL draws them through libdecor's plugin."""
+        display = self.start_display(1920, 1080)
+        with self.game(display, full_screen=False) as (window, frames):
+            self.settle(frames, display, window, None)
+            shot, frame = self.root_shot(display), self.last_frame(frames)
+        self.assertNotIn("No plugins found", self.game_errors)
+        # The frame shows unscaled somewhere on the screen; just above it, a flat bar.
+        first_row = rows_of(frame)[0]
+        rows = rows_of(shot)
+        found = [(row.find(first_row), y) for y, row in enumerate(rows) if row.find(first_row) >= 0]
+        found = [(x // 3, y) for x, y in found if x % 3 == 0]
+        self.assertTrue(found, "the window's picture is not on the screen")
+        left, top = found[0]
+        self.assertGreater(top, 10, "nothing above the picture")
+        bar = rows[top - 6][3 * left:3 * (left + 800)]
+        colours = [bar[i:i + 3] for i in range(0, len(bar), 3)]
+        flat = max(colours.count(c) for c in set(colours))
+        self.assertGreater(flat, 0.8 * len(colours), "no title bar above the picture")
+
 
 class WaylandScreensAccelerated(WaylandScreens):
     graphics_bits = LIGHTING_BIT | ACCEL_3D_BIT
@@ -442,11 +465,13 @@ for variant, kept in ((WindowScreensThroughSdlSoftwareRenderer, ("test_full_scre
     for name in [name for name in dir(WindowScreens) if name.startswith("test_")]:
         if not name.startswith(kept):
             setattr(variant, name, None)
-# What Wayland shows of full screen; the window's own sizes are its compositor's business.
+# What Wayland shows of full screen and of the window's decorations; the window's own sizes are
+# its compositor's business.
 for variant in (WaylandScreens, WaylandScreensAccelerated):
     for name in [name for name in dir(WindowScreens) if name.startswith("test_")]:
         if not (name.startswith("test_full_screen_at") and not name.endswith("openbox")):
             setattr(variant, name, None)
+WaylandScreensAccelerated.test_the_window_has_a_title_bar = None
 
 
 if __name__ == "__main__":
