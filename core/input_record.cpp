@@ -109,7 +109,7 @@ private:
 
     // Values the host would take for something they cannot be.
     static bool meaningful(const RecordEntry& entry, std::uint64_t start, std::string& error) {
-        constexpr auto kLastMessage = static_cast<std::uint64_t>(platform::MessageKind::Stop);
+        constexpr auto kLastMessage = static_cast<std::uint64_t>(platform::MessageKind::ToggleFullScreen);
         if (entry.kind == RecordKind::Message && entry.numbers[0] > kLastMessage) {
             error = "a window message of unknown kind " + std::to_string(entry.numbers[0]) + " at offset " +
                     std::to_string(start);

@@ -144,6 +144,8 @@ public:
     void minimize() override {
         if (!replaying()) inner_->minimize();
     }
+    // A replay shows its frames as the recording did: the recorded toggles switch it too.
+    void setFullScreen(bool fullScreen) override { inner_->setFullScreen(fullScreen); }
     void* nativeHandle() override { return inner_->nativeHandle(); }
 
 private:

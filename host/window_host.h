@@ -70,6 +70,10 @@ struct WindowHost {
     std::function<void(bool paused)> focusPause;
     // A Stop message came: every Run from then on returns at once and the process ends after the run.
     bool stopped = false;
+    // Whether the window is full screen now; a switch asked for while the game runs changes it
+    // and is told to fullScreenSwitched (which stores it in the settings).
+    bool fullScreen = false;
+    std::function<void(bool fullScreen)> fullScreenSwitched;
 
     bool has(RunFlag flag) const { return (flags & flag) != 0; }
     void set(RunFlag flag, bool on) { flags = on ? (flags | flag) : (flags & ~std::uint32_t{flag}); }

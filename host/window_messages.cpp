@@ -58,6 +58,13 @@ void OnButton(WindowHost& host, const WindowMessage& message, bool pressed) {
     if (!pressed && host.input.buttons == 0 && host.window) host.window->setCapture(false);
 }
 
+void OnToggleFullScreen(WindowHost& host) {
+    if (!host.window) return;
+    host.fullScreen = !host.fullScreen;
+    host.window->setFullScreen(host.fullScreen);
+    if (host.fullScreenSwitched) host.fullScreenSwitched(host.fullScreen);
+}
+
 bool JoystickInputOn(const JoystickState& joystick, int input) {
     switch (input) {
         case 0: return joystick.axis[0] < -kJoystickThreshold;
@@ -91,6 +98,7 @@ void HandleWindowMessage(WindowHost& host, const WindowMessage& message, std::ui
         case MessageKind::MouseMove: OnMouseMove(host, message); break;
         case MessageKind::ButtonDown: OnButton(host, message, true); break;
         case MessageKind::ButtonUp: OnButton(host, message, false); break;
+        case MessageKind::ToggleFullScreen: OnToggleFullScreen(host); break;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "host/window_setup.h"
 
 #include "platform/little_endian.h"
+#include "host/settings.h"
 #include "host/window_messages.h"
 
 namespace bm::host {
@@ -16,6 +17,15 @@ bool ChooseFullScreen(AppHost& host) {
     if (DesktopHoldsWindow(host.platform.windowSystem().desktopMode())) return false;
     flags |= core::kGraphicsFlagFullScreen;  // saved with the settings
     return true;
+}
+
+// As the settings dialog keeps a choice: in the records and at once in the per-user settings, so
+// the next start opens the way the player left it.
+void StoreFullScreen(AppHost& host, bool fullScreen) {
+    auto& flags = host.settings.graphics[core::kGraphicsFlagsOffset];
+    flags = static_cast<std::uint8_t>(fullScreen ? (flags | core::kGraphicsFlagFullScreen)
+                                                 : (flags & ~core::kGraphicsFlagFullScreen));
+    SaveSettings(host.platform.registry(platform::RegistryRoot::CurrentUser), host.settings);
 }
 
 void SetUpJoystickFromSettings(AppHost& host) {
@@ -43,6 +53,8 @@ bool CreateGameWindow(AppHost& host) {
     window.input = InputState{};
     window.window = host.platform.windowSystem().createWindow(fullScreen);
     if (!window.window) return false;
+    window.fullScreen = fullScreen;
+    window.fullScreenSwitched = [&host](bool on) { StoreFullScreen(host, on); };
     window.set(RunFlagRunning, true);
     window.set(RunFlagActive, true);
     window.window->cursorPosition(window.input.mouseX, window.input.mouseY);
@@ -70,6 +82,7 @@ void DestroyGameWindow(AppHost& host) {
     host.window.joystick = JoystickState{};
     host.window.window.reset();
     host.window.callbacks = nullptr;
+    host.window.fullScreenSwitched = nullptr;
 }
 
 }  // namespace bm::host

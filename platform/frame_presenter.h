@@ -10,8 +10,9 @@ enum class FrameFormat {
     Xrgb8888,  // 32 bits: bytes blue, green, red, unused
 };
 
-// Shows finished frames in the game's window: windowed at its natural size, full screen scaled
-// with the aspect ratio kept.
+// Shows finished frames in the game's window at the size the window has at each frame, scaled
+// with the aspect ratio kept between black bars: whole multiples exactly (each pixel an n x n
+// block), other sizes sharply (SharpAxisMap).
 class FramePresenter {
 public:
     virtual ~FramePresenter() = default;

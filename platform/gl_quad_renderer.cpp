@@ -12,10 +12,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/coordinate_mapping.h"
 #include "platform/sdl_frame_pacing.h"
 #include "platform/sdl_game_window.h"
 #include "platform/sdl_window_fit.h"
+#include "platform/sharp_scaling.h"
 #include "platform/software_rasteriser.h"
 #include "platform/x11_error_trap.h"
 
@@ -65,6 +65,31 @@ varying vec4 shade;
 void main() { gl_FragColor = shade; }
 )";
 
+// Presenting at a size that is not a whole multiple: the frame as if enlarged by the next whole
+// multiple with nearest sampling and reduced from there with linear filtering, in one pass. Two
+// texels of the enlarged frame that come from one frame pixel mix to that pixel; across an edge
+// between two, the target's own linear filtering mixes them at that fraction.
+constexpr const char* kPresentVertexShader = R"(#version 120
+attribute vec2 position;
+void main() { gl_Position = vec4(position, 0.0, 1.0); }
+)";
+
+constexpr const char* kSharpPresentShader = R"(#version 120
+uniform sampler2D frame;
+uniform vec2 frameSize;
+uniform vec2 fittedOrigin;
+uniform vec2 fittedSize;
+uniform float enlargement;
+void main() {
+    vec2 enlarged = (gl_FragCoord.xy - fittedOrigin) * (frameSize * enlargement / fittedSize) - 0.5;
+    vec2 texel = floor(enlarged);
+    vec2 first = floor(texel / enlargement);
+    vec2 second = floor((texel + 1.0) / enlargement);
+    vec2 across = step(first + 0.5, second) * (enlarged - texel);
+    gl_FragColor = vec4(texture2D(frame, (first + 0.5 + across) / frameSize).rgb, 1.0);
+}
+)";
+
 struct GlLayout {
     GLint internalFormat;
     GLenum format;
@@ -92,8 +117,8 @@ GLuint CompileShader(GLenum kind, const char* source) {
     return 0;
 }
 
-GLuint LinkProgram(const char* fragmentSource) {
-    const GLuint vertex = CompileShader(GL_VERTEX_SHADER, kVertexShader);
+GLuint LinkProgram(const char* fragmentSource, const char* vertexSource = kVertexShader) {
+    const GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertexSource);
     const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragmentSource);
     GLuint program = 0;
     if (vertex && fragment) {
@@ -225,24 +250,25 @@ public:
     void setMode(QuadMode mode) override {
         switch (mode) {
             case QuadMode::TransparentTile:
-                glUseProgram(programs_[0]);
+                useProgram(programs_[0]);
                 glEnable(GL_BLEND);
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
                 break;
             case QuadMode::OpaqueTile:
-                glUseProgram(programs_[1]);
+                useProgram(programs_[1]);
                 glDisable(GL_BLEND);
                 break;
             case QuadMode::SolidFill:
-                glUseProgram(programs_[2]);
+                useProgram(programs_[2]);
                 glDisable(GL_BLEND);
                 break;
             case QuadMode::AdditiveShaded:
-                glUseProgram(programs_[2]);
+                useProgram(programs_[2]);
                 glEnable(GL_BLEND);
                 glBlendFunc(GL_ONE, GL_ONE);
                 break;
         }
+        blending_ = mode == QuadMode::TransparentTile || mode == QuadMode::AdditiveShaded;
     }
 
     void drawQuads(std::uint32_t first, std::uint32_t count) override {
@@ -263,20 +289,22 @@ public:
                         readBack_.data() + static_cast<std::size_t>(height_ - 1 - y) * rowBytes, rowBytes);
     }
 
+    // To the size the window's drawable has now, in the same letterbox the window maps the
+    // mouse through: whole multiples by the nearest pixel, other sizes sharply.
     void present() override {
         FitFullScreenWindow(window_);
         int drawableWidth = 0;
         int drawableHeight = 0;
         SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);
-        // The same letterbox the window maps the mouse through.
-        const CoordinateMapping fit = LetterboxMapping(drawableWidth, drawableHeight);
-        const ClientPoint topLeft = fit.toWindow(0, 0);
-        const ClientPoint bottomRight = fit.toWindow(width_, height_);
+        const FittedRect fit = FitKeepingAspect(width_, height_, drawableWidth, drawableHeight);
+        const int bottom = drawableHeight - fit.top - fit.height;  // GL counts rows from the bottom
         glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glClear(GL_COLOR_BUFFER_BIT);
-        glBlitFramebuffer(0, 0, width_, height_, topLeft.x, drawableHeight - bottomRight.y, bottomRight.x,
-                          drawableHeight - topLeft.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        if (WholeScale(fit) > 0 || !drawSharp(fit, bottom)) {
+            glBlitFramebuffer(0, 0, width_, height_, fit.left, bottom, fit.left + fit.width, bottom + fit.height,
+                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
         SDL_GL_SwapWindow(window_);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
         pacing_.afterPresent();
@@ -303,11 +331,62 @@ private:
         return failure;
     }
 
+    void useProgram(GLuint program) {
+        program_ = program;
+        glUseProgram(program);
+    }
+
+    // One quad over the fitted place through the sharp program, made when first needed: a window
+    // of a whole multiple never pays for its compilation. False when it cannot be made.
+    bool drawSharp(const FittedRect& fit, int bottom) {
+        if (!sharpTried_) {
+            sharpTried_ = true;
+            sharpProgram_ = LinkProgram(kSharpPresentShader, kPresentVertexShader);
+            const std::array<float, 8> corners{-1, -1, 1, -1, 1, 1, -1, 1};
+            glGenBuffers(1, &cornerBuffer_);
+            glBindBuffer(GL_ARRAY_BUFFER, cornerBuffer_);
+            glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners.data(), GL_STATIC_DRAW);
+            bindRingAttributes();
+        }
+        if (!sharpProgram_) return false;
+        glUseProgram(sharpProgram_);
+        glUniform1i(glGetUniformLocation(sharpProgram_, "frame"), 0);
+        glUniform2f(glGetUniformLocation(sharpProgram_, "frameSize"), static_cast<float>(width_),
+                    static_cast<float>(height_));
+        glUniform2f(glGetUniformLocation(sharpProgram_, "fittedOrigin"), static_cast<float>(fit.left),
+                    static_cast<float>(bottom));
+        glUniform2f(glGetUniformLocation(sharpProgram_, "fittedSize"), static_cast<float>(fit.width),
+                    static_cast<float>(fit.height));
+        glUniform1f(glGetUniformLocation(sharpProgram_, "enlargement"), static_cast<float>(EnlargementFactor(fit)));
+        glDisable(GL_BLEND);
+        glBindTexture(GL_TEXTURE_2D, target_);
+        glViewport(fit.left, bottom, fit.width, fit.height);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ARRAY_BUFFER, cornerBuffer_);
+        glVertexAttribPointer(kPositionAttribute, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+        glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+        // Back to what the quads are drawn with.
+        bindRingAttributes();
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+        glViewport(0, 0, width_, height_);
+        glBindTexture(GL_TEXTURE_2D, bound_);
+        glUseProgram(program_);
+        if (blending_) glEnable(GL_BLEND);
+        return true;
+    }
+
+    void bindRingAttributes() {
+        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+        glVertexAttribPointer(kPositionAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                              reinterpret_cast<const void*>(offsetof(QuadVertex, x)));
+    }
+
     void deleteObjects() {
         for (GLuint program : programs_)
             if (program) glDeleteProgram(program);
-        const std::array<GLuint, 2> buffers{vertexBuffer_, indexBuffer_};
-        glDeleteBuffers(2, buffers.data());
+        if (sharpProgram_) glDeleteProgram(sharpProgram_);
+        const std::array<GLuint, 3> buffers{vertexBuffer_, indexBuffer_, cornerBuffer_};
+        glDeleteBuffers(3, buffers.data());
         if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
         if (target_) glDeleteTextures(1, &target_);
     }
@@ -323,6 +402,9 @@ private:
         glGenTextures(1, &target_);
         glBindTexture(GL_TEXTURE_2D, target_);
         SetNearest();
+        // Read only by the sharp present, which mixes neighbours across pixel edges.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
         glBindTexture(GL_TEXTURE_2D, 0);
         glGenFramebuffers(1, &framebuffer_);
@@ -394,6 +476,11 @@ private:
     GLuint vertexBuffer_ = 0;
     GLuint indexBuffer_ = 0;
     GLuint bound_ = 0;
+    GLuint program_ = 0;     // the quads' program in use
+    bool blending_ = false;  // the quads' blending is on
+    GLuint sharpProgram_ = 0;
+    GLuint cornerBuffer_ = 0;
+    bool sharpTried_ = false;
     bool levelChecked_ = false;  // GL calls beyond making the context are safe
     std::unordered_map<GLuint, TextureFormat> formats_;
     std::vector<std::uint8_t> readBack_;

@@ -15,6 +15,16 @@ namespace {
 constexpr std::uint32_t kFrameBytes = 4;
 constexpr Uint16 kCallbackFrames = 512;
 
+// SDL's audio subsystem, started by the first open and kept until the process ends. Stopping it
+// joins the ALSA back end's hot-plug thread, which sleeps in steps of a tenth of a second: paid
+// after a failed open, that delayed the first frame on machines without sound output, and paid
+// at every run's end it delayed each restart. Never destroyed, so nothing stops it during exit
+// either, when SDL's other parts may already be gone.
+bool AudioSubsystemStarted() {
+    static const auto* subsystem = new std::shared_ptr<SdlSubsystem>(SdlSubsystem::Start(SDL_INIT_AUDIO));
+    return *subsystem != nullptr;
+}
+
 class SdlAudioDevice : public AudioDevice {
 public:
     ~SdlAudioDevice() override { close(); }
@@ -22,8 +32,7 @@ public:
     bool open(std::uint32_t rate, const std::uint8_t* loop, std::uint32_t loopBytes) override {
         close();
         if (loopBytes < kFrameBytes) return false;
-        subsystem_ = SdlSubsystem::Start(SDL_INIT_AUDIO);
-        if (!subsystem_) return false;
+        if (!AudioSubsystemStarted()) return false;
         loop_ = loop;
         loopBytes_ = loopBytes - loopBytes % kFrameBytes;
         readOffset_ = 0;
@@ -37,10 +46,7 @@ public:
         wanted.userdata = this;
         // SDL converts to whatever the hardware wants, so the loop is always this format.
         device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
-        if (device_ == 0) {
-            subsystem_.reset();
-            return false;
-        }
+        if (device_ == 0) return false;
         SDL_PauseAudioDevice(device_, 0);
         return true;
     }
@@ -56,7 +62,6 @@ public:
     void close() override {
         if (device_ != 0) SDL_CloseAudioDevice(device_);  // waits for a running callback
         device_ = 0;
-        subsystem_.reset();
         loop_ = nullptr;
     }
 
@@ -77,7 +82,6 @@ private:
         frames_.fetch_add(length / kFrameBytes, std::memory_order_release);
     }
 
-    std::shared_ptr<SdlSubsystem> subsystem_;
     SDL_AudioDeviceID device_ = 0;
     const std::uint8_t* loop_ = nullptr;
     std::uint32_t loopBytes_ = 0;

@@ -20,13 +20,4 @@ std::optional<DisplayMode> DesktopDisplayMode() {
     return DisplayMode{mode.w, mode.h, DisplayBitsPerPixel(mode.format)};
 }
 
-std::optional<SDL_DisplayMode> FindDisplayMode(int width, int height) {
-    int count = SDL_GetNumDisplayModes(kFirstDisplay);
-    for (int index = 0; index < count; ++index) {
-        SDL_DisplayMode mode{};
-        if (SDL_GetDisplayMode(kFirstDisplay, index, &mode) == 0 && mode.w == width && mode.h == height) return mode;
-    }
-    return std::nullopt;
-}
-
 }  // namespace bm::platform

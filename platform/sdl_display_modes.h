@@ -16,8 +16,4 @@ int DisplayBitsPerPixel(std::uint32_t sdlPixelFormat);
 // The current mode of the first display; nothing when SDL cannot tell it.
 std::optional<DisplayMode> DesktopDisplayMode();
 
-// The first mode of the first display with exactly this size (SDL lists the deepest and fastest
-// first); nothing when the display offers none.
-std::optional<SDL_DisplayMode> FindDisplayMode(int width, int height);
-
 }  // namespace bm::platform

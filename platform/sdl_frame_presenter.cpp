@@ -9,6 +9,7 @@
 #include "platform/sdl_frame_pacing.h"
 #include "platform/sdl_game_window.h"
 #include "platform/sdl_window_fit.h"
+#include "platform/sharp_scaling.h"
 #include "platform/software_rasteriser.h"
 #include "platform/x11_error_trap.h"
 
@@ -51,7 +52,7 @@ public:
         widener_.widen(pixels, pitch, format_, width_, height_, static_cast<std::uint8_t*>(target), targetPitch);
         SDL_UnlockTexture(texture_);
         SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        drawScaled();
         SDL_RenderPresent(renderer_);
         pacing_.afterPresent();
     }
@@ -76,6 +77,39 @@ private:
         return 1;
     }
 
+    // To the size the window has now, whatever a window manager made of it: a whole multiple by
+    // the nearest pixel; any other size sharply, through the frame enlarged by the next whole
+    // multiple by the nearest pixel and reduced from there with linear filtering.
+    void drawScaled() {
+        int outputWidth = 0;
+        int outputHeight = 0;
+        if (SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight) != 0) return;
+        const FittedRect fit = FitKeepingAspect(width_, height_, outputWidth, outputHeight);
+        const SDL_Rect place{fit.left, fit.top, fit.width, fit.height};
+        SDL_Texture* enlarged = WholeScale(fit) > 0 ? nullptr : enlargedTexture(EnlargementFactor(fit));
+        if (!enlarged || SDL_SetRenderTarget(renderer_, enlarged) != 0) {
+            SDL_RenderCopy(renderer_, texture_, nullptr, &place);
+            return;
+        }
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderCopy(renderer_, enlarged, nullptr, &place);
+    }
+
+    // Null where the renderer has no render targets or refuses one that large: the frame is then
+    // scaled by the nearest pixel alone.
+    SDL_Texture* enlargedTexture(int factor) {
+        if (factor == enlargedFactor_) return enlarged_;
+        if (enlarged_) SDL_DestroyTexture(enlarged_);
+        enlargedFactor_ = factor;
+        enlarged_ = nullptr;
+        if (!SDL_RenderTargetSupported(renderer_)) return nullptr;
+        enlarged_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, width_ * factor,
+                                      height_ * factor);
+        if (enlarged_) SDL_SetTextureScaleMode(enlarged_, SDL_ScaleModeLinear);
+        return enlarged_;
+    }
+
     bool createRenderer() {
         if (glServesFrames()) renderer_ = createAcceleratedRenderer();
         // Without a graphics card a renderer would only copy the frame twice more in memory; the
@@ -88,12 +122,11 @@ private:
         }
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) return false;
-        // The window may have another size than the frame (full screen on a display of another
-        // size, or a window manager's choice): scale, keeping the aspect ratio, with black bars.
-        SDL_RenderSetLogicalSize(renderer_, width_, height_);
+        // The space around the frame, when the window's shape is not the frame's, stays black.
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         // Every frame is shown as 32-bit XRGB, widened here.
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width_, height_);
+        if (texture_) SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
         return texture_ != nullptr;
     }
 
@@ -101,7 +134,14 @@ private:
     // broken SDL would make the window again for one and meet the same X errors; on a rasteriser
     // that runs on the processor one would shade every pixel of the frame once more there.
     bool glServesFrames() const {
-        return !GlWindowFailure(window_) && (!HasSoftwareGl(window_) || SoftwareGlAllowed());
+        return !GlWindowFailure(window_) && (!HasSoftwareGl(window_) || SoftwareGlAllowed() || !WindowHasOwnSurface());
+    }
+
+    // SDL on Wayland keeps no surface of a window's own: frames reach such a window through a GL
+    // renderer, whatever rasterises it.
+    static bool WindowHasOwnSurface() {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        return !driver || std::strcmp(driver, "wayland") != 0;
     }
 
     SDL_Renderer* createAcceleratedRenderer() const {
@@ -131,7 +171,7 @@ private:
     // Judged by the window's format: the surface itself, which SDL clears when it makes it, is
     // made by the first frame rather than before the game starts.
     bool windowSurfaceTakesFrames() const {
-        return !surfaceRefused_ && SDL_GetWindowPixelFormat(window_) == SDL_PIXELFORMAT_RGB888;
+        return !surfaceRefused_ && WindowHasOwnSurface() && SDL_GetWindowPixelFormat(window_) == SDL_PIXELFORMAT_RGB888;
     }
 
     void presentToWindowSurface(const std::uint8_t* pixels, int pitch) {
@@ -150,6 +190,9 @@ private:
     }
 
     void destroyRenderer() {
+        if (enlarged_) SDL_DestroyTexture(enlarged_);
+        enlarged_ = nullptr;
+        enlargedFactor_ = 0;
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         texture_ = nullptr;
@@ -160,6 +203,9 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    // The frame enlarged by a whole multiple, for sharp scaling to other sizes.
+    SDL_Texture* enlarged_ = nullptr;
+    int enlargedFactor_ = 0;
     FrameFormat format_ = FrameFormat::Xrgb8888;
     FrameWidener widener_;
     SdlFramePacing pacing_;

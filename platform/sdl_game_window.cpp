@@ -6,31 +6,43 @@
 #include <utility>
 
 #include "platform/gl_driver_residency.h"
-#include "platform/sdl_display_modes.h"
 #include "platform/sdl_event_translation.h"
 #include "platform/sdl_keyboard_layout.h"
+#include "platform/sdl_window_fit.h"
+#include "platform/window_scale.h"
 #include "platform/x11_error_trap.h"
 
 namespace bm::platform {
 
 namespace {
 
-SDL_Window* CreatePlainSdlWindow(const char* title, std::uint32_t flags) {
-    return SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kClientWidth, kClientHeight,
-                            flags);
+constexpr int kFirstDisplay = 0;
+
+// The window's size when it is not full screen: the whole multiple of the client area that the
+// desktop's usable area leaves room for.
+int WindowedScale() {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(kFirstDisplay, &usable) != 0) return 1;
+    return WindowScale(usable.w, usable.h);
+}
+
+// Resizable, so window managers offer a sizing border and a maximize button; full screen takes
+// the desktop's own mode, and the frame is scaled to whatever size the window gets.
+SDL_Window* CreatePlainSdlWindow(const char* title, std::uint32_t flags, SDL_Rect place) {
+    return SDL_CreateWindow(title, place.x, place.y, place.w, place.h, SDL_WINDOW_RESIZABLE | flags);
 }
 
 // The accelerated backend needs an OpenGL-capable window; drivers without OpenGL (the headless
 // ones) and displays whose OpenGL is broken still get a plain window for the blit backend. SDL
 // makes a first GL context while it makes the window, so a driver the X server refuses shows up
 // here as an X error.
-SDL_Window* CreateSdlWindow(const char* title, std::uint32_t flags, std::string& glFailure) {
+SDL_Window* CreateSdlWindow(const char* title, std::uint32_t flags, SDL_Rect place, std::string& glFailure) {
     X11ErrorTrap trap;
-    SDL_Window* window = CreatePlainSdlWindow(title, flags | SDL_WINDOW_OPENGL);
+    SDL_Window* window = CreatePlainSdlWindow(title, flags | SDL_WINDOW_OPENGL, place);
     if (window && !trap.firstError(window)) return window;
     const std::string sdlError = SDL_GetError();
     if (window) SDL_DestroyWindow(window);
-    window = CreatePlainSdlWindow(title, flags);
+    window = CreatePlainSdlWindow(title, flags, place);
     // The errors of the GL attempt may reach Xlib only now.
     const std::optional<std::string> error = window ? trap.firstError(window) : trap.firstErrorSoFar();
     glFailure = error ? "X error " + *error : sdlError;
@@ -40,15 +52,21 @@ SDL_Window* CreateSdlWindow(const char* title, std::uint32_t flags, std::string&
     return window;
 }
 
-SDL_Window* CreateFullScreenWindow(const char* title, std::string& glFailure) {
-    std::optional<SDL_DisplayMode> mode = FindDisplayMode(kClientWidth, kClientHeight);
-    if (!mode) return CreateSdlWindow(title, SDL_WINDOW_FULLSCREEN_DESKTOP, glFailure);
-    // Hidden until the mode is chosen, so the display switches once, straight to this mode.
-    SDL_Window* window = CreateSdlWindow(title, SDL_WINDOW_FULLSCREEN | SDL_WINDOW_HIDDEN, glFailure);
-    if (!window) return nullptr;
-    SDL_SetWindowDisplayMode(window, &*mode);
-    SDL_ShowWindow(window);
-    return window;
+SDL_Rect Centred(ClientPoint size) {
+    return {static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED), size.x, size.y};
+}
+
+SDL_Rect DisplayBounds() {
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(kFirstDisplay, &bounds) != 0) return Centred({kClientWidth, kClientHeight});
+    return bounds;
+}
+
+// Alt+Enter and F11 switch between window and full screen; the scripts never see them.
+bool IsFullScreenToggle(const SDL_KeyboardEvent& key) {
+    const SDL_Scancode code = key.keysym.scancode;
+    if (code == SDL_SCANCODE_F11) return true;
+    return (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) && (key.keysym.mod & KMOD_ALT) != 0;
 }
 
 // The headless drivers have no desktop around their windows, so no desktop-wide pointer either;
@@ -75,18 +93,32 @@ bool HasSoftwareGl(SDL_Window* window) { return SDL_GetWindowData(window, kSoftw
 std::unique_ptr<SdlGameWindow> SdlGameWindow::Create(std::shared_ptr<SdlSubsystem> video, bool fullScreen,
                                                      const char* title) {
     if (!video) return nullptr;
-    // Not resizable, so window managers offer no sizing border and no maximize button.
+    const int scale = WindowedScale();
+    const ClientPoint size{kClientWidth * scale, kClientHeight * scale};
+    const bool covering = fullScreen && X11DisplayHasNoWindowManager();
     std::string glFailure;
-    SDL_Window* window =
-        fullScreen ? CreateFullScreenWindow(title, glFailure) : CreateSdlWindow(title, SDL_WINDOW_SHOWN, glFailure);
+    SDL_Window* window = nullptr;
+    if (covering) {
+        window = CreateSdlWindow(title, SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN, DisplayBounds(), glFailure);
+    } else {
+        // Made at its windowed size in either case, so that leaving full screen comes back to it.
+        window = CreateSdlWindow(title, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_SHOWN, Centred(size),
+                                 glFailure);
+    }
     if (!window) return nullptr;
     // A driver without OpenGL (the headless ones) is no failure worth telling about.
     if (!DriverHasDesktopPointer()) glFailure.clear();
-    return std::unique_ptr<SdlGameWindow>(new SdlGameWindow(std::move(video), window, std::move(glFailure)));
+    return std::unique_ptr<SdlGameWindow>(new SdlGameWindow(std::move(video), window, size, covering, std::move(glFailure)));
 }
 
-SdlGameWindow::SdlGameWindow(std::shared_ptr<SdlSubsystem> video, SDL_Window* window, std::string glFailure)
-    : video_(std::move(video)), window_(window), windowId_(SDL_GetWindowID(window)), glFailure_(std::move(glFailure)) {
+SdlGameWindow::SdlGameWindow(std::shared_ptr<SdlSubsystem> video, SDL_Window* window, ClientPoint windowedSize,
+                             bool covering, std::string glFailure)
+    : video_(std::move(video)),
+      window_(window),
+      windowId_(SDL_GetWindowID(window)),
+      windowedSize_(windowedSize),
+      covering_(covering),
+      glFailure_(std::move(glFailure)) {
     if (!glFailure_.empty()) SDL_SetWindowData(window_, kGlFailureKey, glFailure_.data());
     SDL_ShowCursor(SDL_DISABLE);
     SDL_DisableScreenSaver();
@@ -124,7 +156,8 @@ void SdlGameWindow::take(const SDL_Event& event) {
         event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         refreshMapping();
     }
-    const std::optional<WindowMessage> message = TranslateEvent(event, windowId_, eventMapping());
+    if (takeFullScreenToggle(event)) return;
+    const std::optional<WindowMessage> message = TranslateEvent(event, windowId_, mapping_);
     if (!message) return;
     if (IsRightAltKey(event) && RightAltIsAltGr(window_)) {
         for (const WindowMessage& part : WithAltGrControl(*message)) pending_.push_back(part);
@@ -133,14 +166,44 @@ void SdlGameWindow::take(const SDL_Event& event) {
     }
 }
 
-CoordinateMapping SdlGameWindow::eventMapping() const {
-    SDL_Renderer* renderer = SDL_GetRenderer(window_);
-    int logicalWidth = 0;
-    int logicalHeight = 0;
-    if (renderer) SDL_RenderGetLogicalSize(renderer, &logicalWidth, &logicalHeight);
-    return logicalWidth != 0 ? CoordinateMapping{} : mapping_;
+// The press asks for the switch once, however long the key is held; its release goes with it.
+bool SdlGameWindow::takeFullScreenToggle(const SDL_Event& event) {
+    if ((event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) || event.key.windowID != windowId_) return false;
+    const SDL_Scancode code = event.key.keysym.scancode;
+    if (event.type == SDL_KEYUP) return toggleKeysHeld_.erase(code) != 0;
+    if (toggleKeysHeld_.count(code) != 0) return true;
+    if (!IsFullScreenToggle(event.key)) return false;
+    toggleKeysHeld_.insert(code);
+    pending_.push_back(WindowMessage{MessageKind::ToggleFullScreen});
+    return true;
 }
 
+// Back from full screen, not every video driver restores the window's own size; a maximized
+// window stays maximized.
+void SdlGameWindow::setFullScreen(bool fullScreen) {
+    const std::uint32_t flags = SDL_GetWindowFlags(window_);
+    const bool wasFullScreen = covering_ || (flags & SDL_WINDOW_FULLSCREEN) != 0;
+    if (fullScreen == wasFullScreen) return;
+    if (fullScreen && (flags & SDL_WINDOW_MAXIMIZED) == 0) SDL_GetWindowSize(window_, &windowedSize_.x, &windowedSize_.y);
+    covering_ = fullScreen && X11DisplayHasNoWindowManager();
+    if (covering_) {
+        const SDL_Rect bounds = DisplayBounds();
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+        SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    } else {
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    }
+    if (!fullScreen && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) == 0) {
+        SDL_SetWindowSize(window_, windowedSize_.x, windowedSize_.y);
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+    refreshMapping();
+}
+
+// The presenters fit the frame to the window's size at every frame; the mouse is mapped through
+// the same letterbox.
 void SdlGameWindow::refreshMapping() {
     int width = 0;
     int height = 0;

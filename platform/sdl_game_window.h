@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "platform/coordinate_mapping.h"
@@ -20,9 +21,9 @@ inline constexpr const char* kGameWindowTitle = "Bright Mine";
 // the screen saver is held off and text input is off; all three are given back when it goes.
 class SdlGameWindow final : public GameWindow {
 public:
-    // Windowed: 800 x 600, centred, with a caption, not resizable. Full screen: an 800 x 600
-    // display mode when the display offers one, else the desktop's own mode with the frame
-    // scaled to fit. Null when SDL cannot make the window.
+    // Windowed: a whole multiple of 800 x 600 (WindowScale), centred, with a caption, resizable
+    // and maximizable. Full screen: desktop full screen, the display's mode untouched. Null when
+    // SDL cannot make the window.
     static std::unique_ptr<SdlGameWindow> Create(std::shared_ptr<SdlSubsystem> video, bool fullScreen,
                                                  const char* title = kGameWindowTitle);
     ~SdlGameWindow() override;
@@ -40,15 +41,17 @@ public:
     std::optional<std::uint8_t> layoutCharacter(std::uint8_t virtualKey, bool shift, bool altGr) override;
     void restoreAndRaise() override;
     void minimize() override;
+    void setFullScreen(bool fullScreen) override;
     // The SDL_Window.
     void* nativeHandle() override { return window_; }
 
 private:
-    SdlGameWindow(std::shared_ptr<SdlSubsystem> video, SDL_Window* window, std::string glFailure);
+    SdlGameWindow(std::shared_ptr<SdlSubsystem> video, SDL_Window* window, ClientPoint windowedSize, bool covering,
+                  std::string glFailure);
     // Keeps the mapping up to date with the window's size and queues the messages the event means.
     void take(const SDL_Event& event);
-    // An SDL renderer with a logical size rescales mouse events itself before they are queued.
-    CoordinateMapping eventMapping() const;
+    // True when the event is a press or release of a full-screen switch (queued as its message).
+    bool takeFullScreenToggle(const SDL_Event& event);
     void refreshMapping();
     // The cursor in window pixels.
     ClientPoint cursorInWindow() const;
@@ -57,11 +60,18 @@ private:
     SDL_Window* window_;
     std::uint32_t windowId_;
     CoordinateMapping mapping_;
+    // The size to come back to from full screen.
+    ClientPoint windowedSize_;
+    // Full screen as a borderless window over the display, where no window manager would carry
+    // out SDL's full screen (X11DisplayHasNoWindowManager).
+    bool covering_ = false;
     // Messages translated but not yet handed out: those found by waitMessage, and the second of
     // a pair that one event makes.
     std::deque<WindowMessage> pending_;
     bool captured_ = false;
     std::string glFailure_;
+    // Switch keys pressed and not yet released, whose releases are not the scripts' either.
+    std::set<SDL_Scancode> toggleKeysHeld_;
 };
 
 // Why a game window has no OpenGL although its display offers OpenGL (an X error while SDL made

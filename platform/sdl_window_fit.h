@@ -11,4 +11,9 @@ namespace bm::platform {
 // Nothing to do for windows that are not full screen or not on X.
 void FitFullScreenWindow(SDL_Window* window);
 
+// True on an X display that no window manager looks after. There SDL's full screen waits a tenth
+// of a second for a manager to carry it out, and nobody does; a borderless window that covers the
+// display is the same thing at once. False for other video drivers.
+bool X11DisplayHasNoWindowManager();
+
 }  // namespace bm::platform

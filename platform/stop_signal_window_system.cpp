@@ -52,6 +52,7 @@ public:
     }
     void restoreAndRaise() override { inner_->restoreAndRaise(); }
     void minimize() override { inner_->minimize(); }
+    void setFullScreen(bool fullScreen) override { inner_->setFullScreen(fullScreen); }
     void* nativeHandle() override { return inner_->nativeHandle(); }
 
 private:

@@ -24,6 +24,7 @@ enum class MessageKind {
     ButtonDown, // button: 0 left, 1 right, 2 middle
     ButtonUp,   // button
     Stop,       // the process was asked to end (SIGTERM, SIGINT): as Close, and no other run follows
+    ToggleFullScreen,  // the player asked to switch between window and full screen (Alt+Enter, F11)
 };
 
 struct WindowMessage {
@@ -73,6 +74,8 @@ public:
     virtual std::optional<std::uint8_t> layoutCharacter(std::uint8_t virtualKey, bool shift, bool altGr) = 0;
     virtual void restoreAndRaise() = 0;
     virtual void minimize() = 0;
+    // Desktop full screen (the display's mode is never changed) or back to the window it was.
+    virtual void setFullScreen(bool fullScreen) = 0;
     // The platform's own window object, for the video device.
     virtual void* nativeHandle() = 0;
 };
@@ -102,8 +105,9 @@ public:
     virtual void setGameLook(const std::string& title, IconImage icon) = 0;
     // The desktop's current mode; nothing when it cannot be read.
     virtual std::optional<DisplayMode> desktopMode() = 0;
-    // Windowed: centred with a caption, no sizing. Full screen: covering the display.
-    // Null when no window can be made.
+    // Windowed: centred with a caption, resizable and maximizable, at the largest whole multiple
+    // of 800 x 600 that WindowScale gives for the desktop's usable area. Full screen: covering
+    // the display in its own mode. Null when no window can be made.
     virtual std::unique_ptr<GameWindow> createWindow(bool fullScreen) = 0;
     virtual unsigned joystickCount() = 0;
     // Null when the device is missing or does not answer.

@@ -41,6 +41,7 @@ public:
     }
     void restoreAndRaise() override { ++record().restores; }
     void minimize() override { ++record().minimizes; }
+    void setFullScreen(bool fullScreen) override { record().fullScreen = fullScreen; }
     void* nativeHandle() override { return &record(); }
 
 private:

@@ -15,7 +15,7 @@ namespace bm::platform {
 // What the tests see of a fake window, kept by the window system so it outlives the window.
 struct FakeWindowRecord {
     bool exists = false;
-    bool fullScreen = false;
+    bool fullScreen = false;  // as made, then as last switched
     std::deque<WindowMessage> queue;
     std::int32_t cursorX = 0;
     std::int32_t cursorY = 0;

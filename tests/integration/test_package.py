@@ -66,7 +66,7 @@ class Package(unittest.TestCase):
         for size in (16, 48, 256):
             icon = os.path.join(self.root, "usr/share/icons/hicolor/%dx%d/apps/brightmine.png" % (size, size))
             self.assertEqual(png_size(icon), (size, size))
-        fields = subprocess.run(["dpkg-deb", "-f", self.deb, "Package", "Version", "Section", "Depends"],
+        fields = subprocess.run(["dpkg-deb", "-f", self.deb, "Package", "Version", "Section", "Depends", "Recommends"],
                                 capture_output=True, text=True, check=True).stdout
         with open(os.path.join(ROOT, "CMakeLists.txt")) as f:
             version = re.search(r"project\(Brightmine VERSION (\S+)", f.read()).group(1)
@@ -75,6 +75,7 @@ class Package(unittest.TestCase):
         self.assertIn("Section: games\n", fields)
         self.assertRegex(fields, r"Depends:.*libpython3\.\d+.*libsdl2")
         self.assertRegex(fields, r"Depends:.*libopenal1")
+        self.assertRegex(fields, r"Recommends:.*libdecor-0-plugin-1-cairo")
 
     @unittest.skipUnless(shutil.which("desktop-file-validate") and shutil.which("appstreamcli"),
                          "needs desktop-file-utils and appstream")

@@ -89,8 +89,8 @@ TEST(InputRecord, DamagedOrForeignFilesAreRefusedSayingWhy) {
         {"unknown tag", Appended(header, {0x7E}), "unknown entry tag 126 at offset 12"},
         {"tag zero", Appended(header, {0}), "unknown entry tag 0"},
         {"bytes after the end", Appended(good, {2, 0, 0, 0, 0}), "bytes follow the end entry"},
-        {"message kind past the last", Appended(header, {8, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}),
-         "a window message of unknown kind 11"},
+        {"message kind past the last", Appended(header, {8, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}),
+         "a window message of unknown kind 12"},
         {"unknown message kind", Appended(header, {8, 200, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}),
          "a window message of unknown kind 200"},
     };

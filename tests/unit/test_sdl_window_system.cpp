@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "platform/sdl_display_modes.h"
 #include "platform/sdl_joystick.h"
 #include "platform/virtual_keys.h"
@@ -53,7 +56,7 @@ TEST_F(SdlWindowSystemTest, ReportsTheDesktopMode) {
     EXPECT_EQ(mode->bitsPerPixel, 32);  // XRGB8888
 }
 
-TEST_F(SdlWindowSystemTest, WindowedIsACentredFixedSizeWindowTitledBrightMine) {
+TEST_F(SdlWindowSystemTest, WindowedIsACentredResizableWindowTitledBrightMine) {
     auto window = system_->createWindow(false);
     ASSERT_TRUE(window);
     SDL_Window* sdlWindow = SdlWindowOf(*window);
@@ -66,7 +69,7 @@ TEST_F(SdlWindowSystemTest, WindowedIsACentredFixedSizeWindowTitledBrightMine) {
     EXPECT_EQ(x, (1024 - 800) / 2);
     EXPECT_EQ(y, (768 - 600) / 2);
     std::uint32_t flags = SDL_GetWindowFlags(sdlWindow);
-    EXPECT_FALSE(flags & SDL_WINDOW_RESIZABLE);
+    EXPECT_TRUE(flags & SDL_WINDOW_RESIZABLE);
     EXPECT_FALSE(flags & SDL_WINDOW_FULLSCREEN);
     EXPECT_TRUE(flags & SDL_WINDOW_SHOWN);
 }
@@ -82,7 +85,7 @@ TEST_F(SdlWindowSystemTest, CursorScreenSaverAndTextInputAreOffWhileTheWindowExi
     EXPECT_TRUE(SDL_IsScreenSaverEnabled());
 }
 
-TEST_F(SdlWindowSystemTest, FullScreenWithoutAn800x600ModeScalesTheDesktop) {
+TEST_F(SdlWindowSystemTest, FullScreenCoversTheDesktopInItsOwnMode) {
     auto window = system_->createWindow(true);
     ASSERT_TRUE(window);
     SDL_Window* sdlWindow = SdlWindowOf(*window);
@@ -97,20 +100,67 @@ TEST_F(SdlWindowSystemTest, FullScreenWithoutAn800x600ModeScalesTheDesktop) {
     EXPECT_EQ(message->y, 300);
 }
 
-TEST_F(SdlWindowSystemTest, MotionAlreadyScaledByARendererIsNotScaledAgain) {
-    auto window = system_->createWindow(true);
+// A window made larger by its user or a window manager shows the frame scaled to its new size,
+// and the mouse follows the same letterbox.
+TEST_F(SdlWindowSystemTest, MotionFollowsTheSizeTheWindowWasGiven) {
+    auto window = system_->createWindow(false);
     ASSERT_TRUE(window);
     SDL_Window* sdlWindow = SdlWindowOf(*window);
-    SDL_Renderer* renderer = SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_SOFTWARE);
-    ASSERT_NE(renderer, nullptr) << SDL_GetError();
-    SDL_RenderSetLogicalSize(renderer, 800, 600);
+    SDL_SetWindowSize(sdlWindow, 1000, 600);  // 800 x 600 between bars of 100 pixels
     Drain(*window);
-    PushMotion(512, 384, SDL_GetWindowID(sdlWindow));
-    std::optional<WindowMessage> message = window->nextMessage();
-    SDL_DestroyRenderer(renderer);
-    ASSERT_TRUE(message);
-    EXPECT_EQ(message->x, 400);
-    EXPECT_EQ(message->y, 300);
+    PushMotion(100, 0, SDL_GetWindowID(sdlWindow));
+    PushMotion(899, 599, SDL_GetWindowID(sdlWindow));
+    PushMotion(99, 300, SDL_GetWindowID(sdlWindow));
+    const std::pair<int, int> expected[] = {{0, 0}, {799, 599}, {-1, 300}};
+    for (const auto& [x, y] : expected) {
+        std::optional<WindowMessage> message = window->nextMessage();
+        ASSERT_TRUE(message);
+        EXPECT_EQ(message->kind, MessageKind::MouseMove);
+        EXPECT_EQ(message->x, x);
+        EXPECT_EQ(message->y, y);
+    }
+}
+
+TEST_F(SdlWindowSystemTest, AltEnterAndF11AskForTheSwitchAndNeverReachTheScripts) {
+    auto window = system_->createWindow(false);
+    ASSERT_TRUE(window);
+    Drain(*window);
+    const std::uint32_t id = SDL_GetWindowID(SdlWindowOf(*window));
+    auto push = [id](std::uint32_t type, SDL_Scancode code, Uint16 mod, Uint8 repeat = 0) {
+        SDL_Event event{};
+        event.key.type = type;
+        event.key.windowID = id;
+        event.key.keysym.scancode = code;
+        event.key.keysym.mod = mod;
+        event.key.repeat = repeat;
+        SDL_PushEvent(&event);
+    };
+    push(SDL_KEYDOWN, SDL_SCANCODE_F11, KMOD_NONE);
+    push(SDL_KEYDOWN, SDL_SCANCODE_F11, KMOD_NONE, 1);  // held: one switch only
+    push(SDL_KEYUP, SDL_SCANCODE_F11, KMOD_NONE);
+    push(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_LALT);
+    push(SDL_KEYUP, SDL_SCANCODE_RETURN, KMOD_NONE);  // Alt let go first: still the switch's
+    push(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_NONE);  // Enter alone is the scripts'
+    std::vector<MessageKind> kinds;
+    while (auto message = window->nextMessage()) kinds.push_back(message->kind);
+    EXPECT_EQ(kinds, (std::vector<MessageKind>{MessageKind::ToggleFullScreen, MessageKind::ToggleFullScreen,
+                                               MessageKind::KeyDown}));
+}
+
+TEST_F(SdlWindowSystemTest, SwitchingToFullScreenKeepsTheDisplayModeAndComesBackToTheWindow) {
+    auto window = system_->createWindow(false);
+    ASSERT_TRUE(window);
+    SDL_Window* sdlWindow = SdlWindowOf(*window);
+    window->setFullScreen(true);
+    EXPECT_EQ(SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_DisplayMode mode{};
+    ASSERT_EQ(SDL_GetCurrentDisplayMode(0, &mode), 0);
+    EXPECT_EQ((std::pair{mode.w, mode.h}), (std::pair{1024, 768}));
+    window->setFullScreen(false);
+    EXPECT_EQ(SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN, 0u);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(sdlWindow, &width, &height);
+    EXPECT_EQ((std::pair{width, height}), (std::pair{800, 600}));
 }
 
 TEST_F(SdlWindowSystemTest, AnEmptyQueueGivesNothing) {

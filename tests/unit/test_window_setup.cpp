@@ -118,3 +118,29 @@ TEST(WindowSetUp, DrainAnswersARestoreRequestByRaisingTheWindow) {
 
 }  // namespace
 }  // namespace bm::host
+
+namespace bm::host {
+namespace {
+
+// Alt+Enter or F11 while the game runs: the window switches at once, and the choice is stored
+// in the per-user settings as the settings dialog stores it, both ways.
+TEST(WindowSetUp, TheFullScreenSwitchChangesTheWindowAndIsStored) {
+    platform::FakePlatform fake;
+    AppHost host(fake);
+    host.settings.graphics[core::kGraphicsFlagsOffset] = core::kGraphicsFlagAccel3D;  // windowed
+    ASSERT_TRUE(CreateGameWindow(host));
+    ASSERT_FALSE(fake.windows.window.fullScreen);
+    for (bool expected : {true, false, true}) {
+        HandleWindowMessage(host.window, platform::WindowMessage{platform::MessageKind::ToggleFullScreen}, 0);
+        EXPECT_EQ(fake.windows.window.fullScreen, expected);
+        EXPECT_EQ((host.settings.graphics[core::kGraphicsFlagsOffset] & core::kGraphicsFlagFullScreen) != 0, expected);
+        SettingsRecords stored;
+        LoadSettings(fake.currentUser, stored);
+        EXPECT_EQ(stored.graphics, host.settings.graphics);
+    }
+    EXPECT_EQ(host.settings.graphics[core::kGraphicsFlagsOffset] & core::kGraphicsFlagAccel3D,
+              core::kGraphicsFlagAccel3D);  // the other bits stay
+}
+
+}  // namespace
+}  // namespace bm::host
