@@ -24,8 +24,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/openal_soft_output.h"
-#include "platform/sdl_audio_device.h"
+#include "platform/openal/openal_soft_output.h"
+#include "platform/sdl/sdl_audio_device.h"
 #include "sound/drivers/direct_sound_driver.h"
 #include "sound/drivers/mixer_driver.h"
 #include "sound/formats/ogg_memory_decoder.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/fake/fake_audio_output.h"
-#include "platform/openal_soft_output.h"
+#include "platform/openal/openal_soft_output.h"
 #include "sound/drivers/output_driver_table.h"
 #include "sound/sound_engine.h"
 #include "tests/openal/wave_capture.h"

@@ -11,7 +11,7 @@
 
 #include "platform/fake/fake_audio_output.h"
 #include "platform/fake/fake_openal_output.h"
-#include "platform/sdl_audio_device.h"
+#include "platform/sdl/sdl_audio_device.h"
 #include "sound/drivers/mixer_driver.h"
 #include "sound/drivers/output_driver_table.h"
 #include "sound/sound_engine.h"

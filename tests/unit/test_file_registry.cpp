@@ -1,4 +1,4 @@
-#include "platform/file_registry.h"
+#include "platform/posix/file_registry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/gl_driver_residency.h"
+#include "platform/sdl/gl_driver_residency.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/sdl_key_table.h"
+#include "platform/sdl/sdl_key_table.h"
 
 #include <SDL_keyboard.h>
 #include <SDL_scancode.h>

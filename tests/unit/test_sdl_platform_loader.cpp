@@ -1,4 +1,4 @@
-#include "platform/sdl_platform_loader.h"
+#include "platform/posix/sdl_platform_loader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/sdl_window_system.h"
+#include "platform/sdl/sdl_window_system.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/sdl_display_modes.h"
-#include "platform/sdl_joystick.h"
+#include "platform/sdl/sdl_display_modes.h"
+#include "platform/sdl/sdl_joystick.h"
 #include "platform/virtual_keys.h"
 #include "scoped_environment.h"
 

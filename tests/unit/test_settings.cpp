@@ -5,8 +5,8 @@
 #include <ostream>
 
 #include "host/host_checksum.h"
-#include "platform/file_registry.h"
 #include "platform/memory_registry.h"
+#include "platform/posix/file_registry.h"
 #include "temp_folder.h"
 
 namespace bm::host {

@@ -1,8 +1,8 @@
-#include "platform/xdg_dirs.h"
+#include "platform/posix/xdg_dirs.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/user_account.h"
+#include "platform/posix/user_account.h"
 #include "scoped_environment.h"
 
 namespace bm::platform {

@@ -1,6 +1,0 @@
-#include "platform/openal_output_plugin.h"
-
-#include "platform/openal_soft_output.h"
-
-extern "C" __attribute__((visibility("default"))) const bm::platform::OpenAlOutputPlugin BmOpenAlOutputPlugin{
-    bm::platform::MakeOpenAlSoftOutput};
