@@ -31,3 +31,15 @@ function(bm_folder_library target folder)
   add_library(${target} STATIC ${sources})
   bm_offer_headers(${target} ${folder})
 endfunction()
+
+# An interface target offering one header of a folder, as "<folder>/<file>.h", for a library that
+# may use that header and nothing else of its folder's library.
+function(bm_offer_single_header target header)
+  set(view ${CMAKE_BINARY_DIR}/header-views/${target})
+  get_filename_component(folder ${header} DIRECTORY)
+  file(REMOVE_RECURSE ${view})
+  file(MAKE_DIRECTORY ${view}/${folder})
+  file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${header} ${view}/${header} SYMBOLIC)
+  add_library(${target} INTERFACE)
+  target_include_directories(${target} INTERFACE ${view})
+endfunction()
