@@ -17,33 +17,34 @@ constexpr std::uint8_t kFirstKind = static_cast<std::uint8_t>(RecordKind::End);
 constexpr std::uint8_t kLastKind = static_cast<std::uint8_t>(RecordKind::DialogSettings);
 constexpr std::uint32_t kMaxClockStepMs = 24u * 60 * 60 * 1000;
 
-// Indexed by kind number minus the first; a fact has every number and text in its question.
+// Indexed by kind number minus the first (each row names its kind, and a test holds them to their
+// places); a fact has every number and text in its question.
 const std::array<RecordShape, kLastKind - kFirstKind + 1>& Shapes() {
     static const std::array<RecordShape, kLastKind - kFirstKind + 1> shapes{{
-        {"the end of the process", {}, 0, 0, 0},
-        {"the clock", {4}, 0, 0, 0},
-        {"the performance counter", {8}, 0, 0, 0},
-        {"the performance counter's frequency", {8}, 0, 0, 0},
-        {"the user's name", {}, 1, 0, 0},
-        {"an archive", {1, 8, 8}, 1, 3, 1},
-        {"the game window", {1}, 0, 0, 0},
-        {"a window message", {1, 1, 1, 4, 4, 4, 1}, 0, 0, 0},
-        {"an empty message queue", {}, 0, 0, 0},
-        {"the cursor position", {4, 4}, 0, 0, 0},
-        {"whether a mouse is present", {1}, 0, 0, 0},
-        {"the caps lock state", {1}, 0, 0, 0},
-        {"a key's character", {1, 1, 1, 1, 1}, 0, 3, 0},
-        {"the number of joysticks", {4}, 0, 0, 0},
-        {"a joystick", {4, 1}, 0, 1, 0},
-        {"the joystick's position", {1, 4, 4, 4, 4}, 0, 0, 0},
-        {"the joystick's ranges", {4, 4, 4, 4, 4, 4}, 0, 0, 0},
-        {"a registry key", {1, 1}, 1, 1, 1},
-        {"a registry value", {1, 1, 4}, 3, 1, 2},
-        {"a registry value written", {1, 4, 1}, 3, 2, 3},
-        {"another running copy", {1}, 1, 0, 0},
-        {"the start of a run", {4}, 0, 1, 0},
-        {"the end of a frame", {4, 4, 4}, 0, 3, 0},
-        {"the settings after the settings dialog", {}, 3, 0, 0},
+        {RecordKind::End, "the end of the process", {}, 0, 0, 0},
+        {RecordKind::Clock, "the clock", {4}, 0, 0, 0},
+        {RecordKind::Counter, "the performance counter", {8}, 0, 0, 0},
+        {RecordKind::CounterFrequency, "the performance counter's frequency", {8}, 0, 0, 0},
+        {RecordKind::UserName, "the user's name", {}, 1, 0, 0},
+        {RecordKind::Archive, "an archive", {1, 8, 8}, 1, 3, 1},
+        {RecordKind::WindowCreated, "the game window", {1}, 0, 0, 0},
+        {RecordKind::Message, "a window message", {1, 1, 1, 4, 4, 4, 1}, 0, 0, 0},
+        {RecordKind::NoMessage, "an empty message queue", {}, 0, 0, 0},
+        {RecordKind::Cursor, "the cursor position", {4, 4}, 0, 0, 0},
+        {RecordKind::MousePresent, "whether a mouse is present", {1}, 0, 0, 0},
+        {RecordKind::CapsLock, "the caps lock state", {1}, 0, 0, 0},
+        {RecordKind::LayoutCharacter, "a key's character", {1, 1, 1, 1, 1}, 0, 3, 0},
+        {RecordKind::JoystickCount, "the number of joysticks", {4}, 0, 0, 0},
+        {RecordKind::JoystickOpen, "a joystick", {4, 1}, 0, 1, 0},
+        {RecordKind::JoystickPosition, "the joystick's position", {1, 4, 4, 4, 4}, 0, 0, 0},
+        {RecordKind::JoystickCaps, "the joystick's ranges", {4, 4, 4, 4, 4, 4}, 0, 0, 0},
+        {RecordKind::RegistryCreateKey, "a registry key", {1, 1}, 1, 1, 1},
+        {RecordKind::RegistryQuery, "a registry value", {1, 1, 4}, 3, 1, 2},
+        {RecordKind::RegistrySet, "a registry value written", {1, 4, 1}, 3, 2, 3},
+        {RecordKind::OtherInstance, "another running copy", {1}, 1, 0, 0},
+        {RecordKind::RunStart, "the start of a run", {4}, 0, 1, 0},
+        {RecordKind::FrameEnd, "the end of a frame", {4, 4, 4}, 0, 3, 0},
+        {RecordKind::DialogSettings, "the settings after the settings dialog", {}, 3, 0, 0},
     }};
     return shapes;
 }
@@ -110,8 +111,8 @@ private:
     // Values the host would take for something they cannot be.
     static bool meaningful(const RecordEntry& entry, std::uint64_t start, std::string& error) {
         constexpr auto kLastMessage = static_cast<std::uint64_t>(platform::MessageKind::ToggleFullScreen);
-        if (entry.kind == RecordKind::Message && entry.numbers[0] > kLastMessage) {
-            error = "a window message of unknown kind " + std::to_string(entry.numbers[0]) + " at offset " +
+        if (entry.kind == RecordKind::Message && entry.numbers[kMessageKind] > kLastMessage) {
+            error = "a window message of unknown kind " + std::to_string(entry.numbers[kMessageKind]) + " at offset " +
                     std::to_string(start);
             return false;
         }

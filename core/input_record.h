@@ -41,6 +41,18 @@ enum class RecordKind : std::uint8_t {
     DialogSettings = 24,   // the settings records after the settings dialog closed
 };
 
+// The numbers of a window message entry, in their order.
+enum MessageNumber : std::size_t {
+    kMessageKind,
+    kMessageKey,
+    kMessageWasDown,
+    kMessageX,
+    kMessageY,
+    kMessageButton,
+    kMessageMinimized,
+    kMessageNumberCount,
+};
+
 // One entry: its kind, then its numbers and texts in the order the kind's shape gives. The
 // first numbers and texts are the question (what was asked, checked on replay); the rest the
 // answer. A kind whose whole entry is question is a fact both processes must agree on.
@@ -54,6 +66,7 @@ struct RecordEntry {
 // What one kind holds: the byte width of each number (1, 4 or 8), how many texts, and how many
 // of each belong to the question.
 struct RecordShape {
+    RecordKind kind;
     const char* what;  // for messages: "the clock", "a window message", ...
     std::vector<std::uint8_t> widths;
     std::size_t texts;

@@ -24,20 +24,22 @@ std::string FileName(const std::string& path) {
 
 core::RecordEntry MessageEntry(const std::optional<WindowMessage>& message) {
     if (!message) return Entry(core::RecordKind::NoMessage);
+    // In the order of core::MessageNumber.
     return Entry(core::RecordKind::Message, {static_cast<std::uint64_t>(message->kind), message->key, message->wasDown,
-                                       Word(message->x), Word(message->y), Word(message->button), message->minimized});
+                                             Word(message->x), Word(message->y), Word(message->button),
+                                             message->minimized});
 }
 
 std::optional<WindowMessage> MessageOf(const core::RecordEntry& entry) {
     if (entry.kind == core::RecordKind::NoMessage) return std::nullopt;
     WindowMessage message;
-    message.kind = static_cast<platform::MessageKind>(entry.numbers[0]);
-    message.key = static_cast<std::uint8_t>(entry.numbers[1]);
-    message.wasDown = entry.numbers[2] != 0;
-    message.x = Signed(entry.numbers[3]);
-    message.y = Signed(entry.numbers[4]);
-    message.button = Signed(entry.numbers[5]);
-    message.minimized = entry.numbers[6] != 0;
+    message.kind = static_cast<platform::MessageKind>(entry.numbers[core::kMessageKind]);
+    message.key = static_cast<std::uint8_t>(entry.numbers[core::kMessageKey]);
+    message.wasDown = entry.numbers[core::kMessageWasDown] != 0;
+    message.x = Signed(entry.numbers[core::kMessageX]);
+    message.y = Signed(entry.numbers[core::kMessageY]);
+    message.button = Signed(entry.numbers[core::kMessageButton]);
+    message.minimized = entry.numbers[core::kMessageMinimized] != 0;
     return message;
 }
 

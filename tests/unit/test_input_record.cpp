@@ -50,6 +50,18 @@ TEST(InputRecord, EveryKindReadsBackAsWritten) {
     EXPECT_EQ(read, written);
 }
 
+// Entries are read by the row at their kind's place, so a row out of place would read another
+// kind's fields.
+TEST(InputRecord, EachShapeSitsAtItsKindsPlace) {
+    for (int number = 1; number <= static_cast<int>(core::RecordKind::DialogSettings); ++number) {
+        const auto kind = static_cast<core::RecordKind>(number);
+        const core::RecordShape* shape = core::ShapeOf(kind);
+        ASSERT_NE(shape, nullptr) << number;
+        EXPECT_EQ(shape->kind, kind) << shape->what;
+    }
+    EXPECT_EQ(core::ShapeOf(core::RecordKind::Message)->widths.size(), core::kMessageNumberCount);
+}
+
 TEST(InputRecord, NumbersAreLittleEndianAtTheirWidth) {
     const std::vector<std::uint8_t> bytes = Encode({{core::RecordKind::Clock, {0x11223344}, {}}, {core::RecordKind::End, {}, {}}});
     const std::vector<std::uint8_t> expected{'B', 'M', 'R', 'E', 'C', 'O', 'R', 'D', 1, 0, 0, 0, 2, 0x44, 0x33, 0x22, 0x11, 1};
