@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/input_journal.h"
+#include "host/journal/input_journal.h"
 #include "host/process_entry.h"
 
 namespace bm::host {

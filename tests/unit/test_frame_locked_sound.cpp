@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/frame_locked_sound.h"
+#include "host/journal/frame_locked_sound.h"
 #include "tests/unit/temp_folder.h"
 
 namespace bm::host {

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "host/frame_loop.h"
-#include "host/journal_platform.h"
+#include "host/journal/journal_platform.h"
 #include "host/journal_run_services.h"
 #include "host/random_generator.h"
 #include "host/window_setup.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/input_record.h"
-#include "host/journal_setup.h"
+#include "host/journal/journal_setup.h"
 
 namespace bm::host {
 namespace {

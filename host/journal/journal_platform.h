@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "host/input_journal.h"
+#include "host/journal/input_journal.h"
 #include "platform/platform.h"
 
 namespace bm::host {

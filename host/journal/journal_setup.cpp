@@ -1,4 +1,4 @@
-#include "host/journal_setup.h"
+#include "host/journal/journal_setup.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <optional>
 
-#include "host/recorded_time_pacer.h"
+#include "host/journal/recorded_time_pacer.h"
 
 #include "core/input_record.h"
 

@@ -1,4 +1,4 @@
-#include "host/recorded_time_pacer.h"
+#include "host/journal/recorded_time_pacer.h"
 
 #include <cerrno>
 #include <cmath>

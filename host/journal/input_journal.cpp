@@ -1,4 +1,4 @@
-#include "host/input_journal.h"
+#include "host/journal/input_journal.h"
 
 #include <cstdlib>
 #include <utility>

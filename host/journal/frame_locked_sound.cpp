@@ -1,4 +1,4 @@
-#include "host/frame_locked_sound.h"
+#include "host/journal/frame_locked_sound.h"
 
 #include <algorithm>
 #include <chrono>

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "host/input_journal.h"
+#include "host/journal/input_journal.h"
 
 namespace bm::host {
 

@@ -1,4 +1,4 @@
-#include "host/journal_platform.h"
+#include "host/journal/journal_platform.h"
 
 #include <utility>
 
