@@ -1,6 +1,6 @@
 #include <cstdint>
 
-#include "core/intrusive_list.h"
+#include "platform/intrusive_list.h"
 #include "gamelib/gamebase_state.h"
 #include "core/script_module.h"
 #include "gamelib/gamebase_types.h"
@@ -42,18 +42,18 @@ PyObject* RaiseEmpty() {
 }
 
 void LinkBack(ObjListObject* list, ObjBaseObject* obj) {
-    core::LinkAfter(list->first, list->last, list->last, obj);
+    platform::LinkAfter(list->first, list->last, list->last, obj);
     obj->owner = list;
 }
 
 void LinkFront(ObjListObject* list, ObjBaseObject* obj) {
-    core::LinkAfter(list->first, list->last, static_cast<ObjBaseObject*>(nullptr), obj);
+    platform::LinkAfter(list->first, list->last, static_cast<ObjBaseObject*>(nullptr), obj);
     obj->owner = list;
 }
 
 // Joins the neighbours around the object; the list's reference passes to the caller.
 ObjBaseObject* Unlink(ObjListObject* list, ObjBaseObject* obj) {
-    core::Unlink(list->first, list->last, obj);
+    platform::Unlink(list->first, list->last, obj);
     obj->owner = nullptr;
     return obj;
 }

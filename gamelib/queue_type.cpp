@@ -4,7 +4,7 @@
 #include "gamelib/gamebase_state.h"
 #include "core/script_module.h"
 #include "gamelib/gamebase_types.h"
-#include "core/intrusive_list.h"
+#include "platform/intrusive_list.h"
 #include "gamelib/queue_node.h"
 #include "core/script_format.h"
 
@@ -42,7 +42,7 @@ bool LinkAfter(QueueObject* q, QueueNode* anchor, PyObject* object) {
     }
     node->object = Py_NewRef(object);
     node->owner = q;
-    core::LinkAfter(q->front, q->back, anchor, node);
+    platform::LinkAfter(q->front, q->back, anchor, node);
     return true;
 }
 
@@ -50,7 +50,7 @@ bool LinkBefore(QueueObject* q, QueueNode* anchor, PyObject* object) { return Li
 
 // Unlinks a node and gives it back to the pool; the caller receives the node's reference.
 PyObject* Unlink(QueueObject* q, QueueNode* node) {
-    core::Unlink(q->front, q->back, node);
+    platform::Unlink(q->front, q->back, node);
     PyObject* object = node->object;
     node->owner = nullptr;
     q->pool->give(node);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/intrusive_list.h"
+#include "platform/intrusive_list.h"
 #include "graphics/motion.h"
 
 namespace bm::graphics {
@@ -40,7 +40,7 @@ LightRecord* LightSystem::add(const LightParameters& parameters, std::uint8_t ki
     light->duration = parameters.duration;
     light->start = RgbOf(parameters.start);
     light->end = RgbOf(parameters.end);
-    core::LinkAfter(head_, tail_, static_cast<LightRecord*>(nullptr), light);
+    platform::LinkAfter(head_, tail_, static_cast<LightRecord*>(nullptr), light);
     return light;
 }
 
@@ -131,7 +131,7 @@ void LightSystem::render(const LightFill& fill) const {
 }
 
 void LightSystem::remove(LightRecord* light) {
-    core::Unlink(head_, tail_, light);
+    platform::Unlink(head_, tail_, light);
     pool_.give(light);
 }
 

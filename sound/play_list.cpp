@@ -1,29 +1,24 @@
 #include "sound/play_list.h"
 
+#include "platform/intrusive_list.h"
+
 namespace bm::sound {
 
+namespace {
+
+struct VoiceLinks {
+    static VoiceSlot*& next(VoiceSlot& voice) { return voice.next; }
+    static VoiceSlot*& prev(VoiceSlot& voice) { return voice.previous; }
+};
+
+}  // namespace
+
 void AppendVoice(MixerState& mixer, VoiceSlot& voice) {
-    voice.next = nullptr;
-    voice.previous = mixer.tail;
-    if (mixer.tail) {
-        mixer.tail->next = &voice;
-    } else {
-        mixer.head = &voice;
-    }
-    mixer.tail = &voice;
+    platform::LinkAfter<VoiceSlot, VoiceLinks>(mixer.head, mixer.tail, mixer.tail, &voice);
 }
 
 void UnlinkVoice(MixerState& mixer, VoiceSlot& voice) {
-    if (voice.previous) {
-        voice.previous->next = voice.next;
-    } else {
-        mixer.head = voice.next;
-    }
-    if (voice.next) {
-        voice.next->previous = voice.previous;
-    } else {
-        mixer.tail = voice.previous;
-    }
+    platform::Unlink<VoiceSlot, VoiceLinks>(mixer.head, mixer.tail, &voice);
     voice.next = nullptr;
     voice.previous = nullptr;
     voice.readPosition = nullptr;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/intrusive_list.h"
+#include "platform/intrusive_list.h"
 #include "graphics/script/ddraw_objects.h"
 #include "graphics/motion.h"
 #include "graphics/ddraw_page.h"
@@ -96,7 +96,7 @@ Particle* ParticleSystem::add(const ParticleMotion& motion, ParticleKind kind) {
     particle->ay = motion.ay;
     particle->air = motion.air;
     particle->kind = kind;
-    core::LinkAfter(first_, last_, last_, particle);
+    platform::LinkAfter(first_, last_, last_, particle);
     return particle;
 }
 
@@ -166,7 +166,7 @@ void ParticleSystem::airMotion(const ClipRect& area, float windX, float windY) {
     }
 }
 
-void ParticleSystem::unlink(Particle* p) { core::Unlink(first_, last_, p); }
+void ParticleSystem::unlink(Particle* p) { platform::Unlink(first_, last_, p); }
 
 // Unlinks first, so that releasing a page or anim that runs script code sees a consistent list.
 void ParticleSystem::kill(Particle* p) {

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace bm::core {
+namespace bm::platform {
 
 // How a record of a doubly linked list reaches its neighbours; records whose fields are called
 // otherwise give a struct of their own with the same two functions.
@@ -31,4 +31,4 @@ void Unlink(Node*& first, Node*& last, Node* node) {
     (after ? Links::prev(*after) : last) = before;
 }
 
-}  // namespace bm::core
+}  // namespace bm::platform
